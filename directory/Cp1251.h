@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Windows-1251 <-> Unicode. A character that Windows-1251 cannot hold becomes
+// '?' where the caller asks for a lossy conversion.
+char32_t Cp1251ToCodePoint(unsigned char byte) noexcept;
+bool CodePointToCp1251(char32_t codePoint, char& byte) noexcept;  // false: no 1251 form
+
+std::string Utf16ToCp1251Lossy(std::u16string_view text);
+std::u16string Cp1251ToUtf16(std::string_view text);
+
+std::string Cp1251ToUtf8(std::string_view text);
+// False, with out untouched, when the text is not UTF-8 or holds a character
+// without a Windows-1251 form.
+bool Utf8ToCp1251(std::string_view text, std::string& out);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ArchiveReader.h"
+#include "RecordTable.h"
+#include "ResultList.h"
+#include "StreetTable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+inline constexpr const char* kRecordFileName = "test.TTT";
+inline constexpr const char* kStreetFileName = "UUUU.str";
+inline constexpr std::size_t kRecordBufferSize = 250112;
+inline constexpr std::size_t kStreetBufferSize = 4096;
+
+// Which file could not be opened, if any.
+enum class LoadOutcome { loaded, recordFileNotOpened, streetFileNotOpened };
+
+struct LoadResult {
+    LoadOutcome outcome = LoadOutcome::loaded;
+    std::uint64_t recordTrailingBytes = 0;  // bytes after the 27135th record
+    std::uint64_t streetTrailingBytes = 0;  // bytes after the 91st street name
+    std::size_t wideTexts = 0;              // texts stored as UTF-16 in either file
+};
+
+// Fills records, then streets, from one archive each; throws ReadError.
+void ReadRecords(ArchiveReader& archive, RecordTable& records);
+void ReadStreets(ArchiveReader& archive, StreetTable& streets);
+
+// The whole load from a folder: test.TTT, then UUUU.str, one file open at a
+// time. The result entries are set to the identity before anything is read,
+// so no row can name an unloaded record. A damaged file throws ReadError.
+LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, RecordTable& records, StreetTable& streets,
+                              ResultList& results);
+
+// The same from bytes in memory (tests, fuzzing).
+LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, RecordTable& records,
+                              StreetTable& streets, ResultList& results);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "RecordTable.h"
+#include "ResultList.h"
+#include "SearchCriteria.h"
+#include "StreetTable.h"
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+inline constexpr std::size_t kProgressStep = 271;
+
+bool IsWildcard(std::string_view text) noexcept;
+
+// Called with record index i = 270, 541, ..., 27099: once every kProgressStep records.
+using ProgressReport = std::function<void(std::size_t recordIndex)>;
+
+// Rebuilds results from the whole directory: count is reset, and the index of
+// every record meeting all six criteria is appended in file order.
+void ScanRecords(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets,
+                 ResultList& results, const ProgressReport& progress = {});

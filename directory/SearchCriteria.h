@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The six criterion texts of one search, Windows-1251, used unaltered.
+// A text that is exactly "*" is the wildcard.
+struct SearchCriteria {
+    std::string nameText = "*";
+    std::string phoneText = "*";
+    std::string streetText = "*";
+    std::string houseText = "*";
+    std::string buildingText = "*";
+    std::string apartmentText = "*";
+    bool similar = true;
+
+    // Only the command-line tool sets these; the window's search never does.
+    bool ignoreCase = false;  // Cyrillic and Latin letters, Ё/ё included
+    bool yoAsYe = false;      // ё counts as е, Ё as Е
+};
