@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Wnd.h"
+
+#include <string>
+
+class CComboBox : public CWnd {
+public:
+    int AddString(LPCWSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+    int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+    std::wstring GetLBText(int index) const;
+};

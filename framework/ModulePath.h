@@ -1,0 +1,6 @@
+#pragma once
+
+#include <filesystem>
+
+// The running executable's full path.
+std::filesystem::path ModulePath();

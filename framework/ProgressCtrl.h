@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Wnd.h"
+
+#include <commctrl.h>
+
+class CProgressCtrl : public CWnd {
+public:
+    void SetRange32(int lower, int upper) { SendMessage(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper); }
+    int SetPos(int position) { return static_cast<int>(SendMessage(PBM_SETPOS, static_cast<WPARAM>(position))); }
+    int GetPos() const { return static_cast<int>(SendMessage(PBM_GETPOS)); }
+};

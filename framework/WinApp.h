@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CmdTarget.h"
+#include "CommandLineInfo.h"
+#include "Wnd.h"
+
+#include <windows.h>
+
+#include <string>
+
+// The one application object. AfxWinMain calls InitInstance; on FALSE it
+// runs ExitInstance and returns without a message loop of its own.
+class CWinApp : public CCmdTarget {
+public:
+    // No name: the executable's file name without its extension.
+    explicit CWinApp(LPCWSTR name = nullptr);
+    ~CWinApp() override;
+
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int Run();  // the application's own loop, until WM_QUIT
+    virtual int ExitInstance() { return 0; }
+
+    // Each argument after the program's name, flags ('/' or '-') without their mark.
+    void ParseCommandLine(CCommandLineInfo& info);
+
+    // The common controls' look is the system's own today: nothing to switch on.
+    BOOL Enable3dControls() { return TRUE; }
+
+    // The default help handler, for ID_HELP. There is no help file beside the
+    // program, so it only beeps; a .chm of the executable's name would be opened.
+    void OnHelp();
+
+    HINSTANCE instance = nullptr;
+    std::wstring appName;
+    CWnd* mainWnd = nullptr;  // cleared when that window is destroyed
+
+    const MessageMap* GetMessageMap() const override { return &messageMap; }
+    static const MessageMap messageMap;
+};
+
+CWinApp* AfxGetApp() noexcept;
+CWnd* AfxGetMainWnd() noexcept;
+
+// Hosting ActiveX controls needs nothing here: no dialog holds one.
+inline void AfxEnableControlContainer() noexcept {}
+
+// The framework's entry: initialise, InitInstance, then Run or ExitInstance.
+int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
