@@ -13,6 +13,7 @@ class ByteSource {
 public:
     virtual ~ByteSource() = default;
     virtual std::uint64_t size() const noexcept = 0;
+    // Fewer bytes than asked only at the end or on a failing read.
     virtual std::size_t read(char* destination, std::size_t count) = 0;
 };
 
@@ -28,25 +29,39 @@ private:
 };
 
 // Reads numbers and archive strings strictly forward through a buffer of a
-// fixed size. Every short read throws ReadError naming fileName and the offset.
+// fixed size. Every short read throws ReadError naming fileName, the offset
+// at which the failing item begins, and `what` was being read.
 class ArchiveReader {
 public:
+    // Buffers below 16 bytes are raised to 16, the longest length prefix fits.
     ArchiveReader(ByteSource& source, std::string fileName, std::size_t bufferSize);
 
     std::uint16_t readUInt16(std::string_view what);
     std::string readString(std::string_view what);  // wide texts come back as Windows-1251
+    // The same text without a copy of its own: valid until the next read.
+    std::string_view readText(std::string_view what);
 
     std::uint64_t offset() const noexcept;     // bytes consumed so far
     std::uint64_t remaining() const noexcept;  // bytes not yet consumed
     std::size_t wideTexts() const noexcept;    // wide texts read so far
+    const std::string& fileName() const noexcept { return fileName_; }
 
 private:
-    // (implementation detail, see ArchiveReader.cpp)
+    std::size_t buffered() const noexcept { return bufferEnd_ - bufferBegin_; }
+    void require(std::size_t count, std::uint64_t itemOffset, std::string_view what);
+    std::uint8_t takeByte() noexcept { return static_cast<std::uint8_t>(buffer_[bufferBegin_++]); }
+    std::uint16_t takeUInt16() noexcept;
+    std::uint32_t takeUInt32() noexcept;
+    std::uint64_t readLength(std::uint64_t itemOffset, std::string_view what, bool& wide);
+    std::string_view takeBytes(std::size_t count, std::uint64_t itemOffset, std::string_view what);
+    [[noreturn]] void fail(std::uint64_t itemOffset, std::string_view what, std::string problem) const;
+
     ByteSource& source_;
     std::string fileName_;
     std::vector<char> buffer_;
     std::size_t bufferBegin_ = 0;
     std::size_t bufferEnd_ = 0;
-    std::uint64_t consumed_ = 0;
+    std::uint64_t consumed_ = 0;  // bytes handed out, the offset of the next item
     std::size_t wideTexts_ = 0;
+    std::string scratch_;  // texts longer than the buffer, and wide texts after conversion
 };

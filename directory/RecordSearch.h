@@ -18,5 +18,8 @@ using ProgressReport = std::function<void(std::size_t recordIndex)>;
 
 // Rebuilds results from the whole directory: count is reset, and the index of
 // every record meeting all six criteria is appended in file order.
+// Exact: byte-equal texts. Similar: the criterion occurs as a run of bytes.
+// Street: byte equality with the street's name; a streetIndex outside the
+// table meets only the wildcard. Records not loaded are never found.
 void ScanRecords(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets,
                  ResultList& results, const ProgressReport& progress = {});

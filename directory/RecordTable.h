@@ -19,7 +19,8 @@ enum class TextField : std::uint8_t {
 };
 
 // The kRecordCount records, stored by field. Records arrive strictly in file
-// order; the ones not (yet) loaded read as empty records.
+// order; the ones not (yet) loaded read as empty records (all texts empty,
+// numbers 0) and no search finds them.
 class RecordTable {
 public:
     RecordTable();
@@ -30,17 +31,29 @@ public:
     // Takes the next record in file order. House and building are stored
     // trimmed of blanks (house at the right, building at both ends), so that
     // the search and the rows see the same texts from the start.
+    // Throws std::length_error when the table is full or a column would
+    // exceed 4 GiB.
     void append(const SubscriberRecord& record);
     void clear();
+
+    // The loader's way to append without a copy of its own: the texts of the
+    // next record, each straight into its column (trimmed as by append), then
+    // endRecord with its numbers. A text not given is empty; a text given
+    // twice for one record replaces the first.
+    void appendText(TextField field, std::string_view text);
+    void endRecord(std::uint16_t streetIndex, std::uint16_t apartment);
 
     SubscriberRecord record(std::size_t index) const;
     std::string_view text(TextField field, std::size_t index) const noexcept;
     std::uint16_t streetIndex(std::size_t index) const noexcept;
     std::uint16_t apartment(std::size_t index) const noexcept;
 
-    // A field's bytes for records [first, last), and where each text ends.
+    // A field's bytes for records [first, last), and where each text begins
+    // and ends, as offsets into the field's whole column. Records not loaded
+    // have empty texts at the column's end.
     std::string_view columnBytes(TextField field, std::size_t first, std::size_t last) const noexcept;
     std::size_t textBegin(TextField field, std::size_t index) const noexcept;
+    std::size_t textEnd(TextField field, std::size_t index) const noexcept;
 
 private:
     struct Column {
@@ -49,7 +62,13 @@ private:
     };
     static constexpr std::size_t kFieldCount = 6;
 
+    Column& column(TextField field) noexcept { return columns_[static_cast<std::size_t>(field)]; }
+    const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }
+
     Column columns_[kFieldCount];
     std::vector<std::uint16_t> streetIndices_;
     std::vector<std::uint16_t> apartments_;
 };
+
+// The dialog holds the table by value on the main thread's stack.
+static_assert(sizeof(RecordTable) < 64 * 1024);

@@ -1,0 +1,103 @@
+#include "DirectoryLoader.h"
+
+#include "FileSource.h"
+#include "ReadError.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void ReadText(ArchiveReader& archive, RecordTable& records, TextField field, std::string_view what)
+{
+    const std::uint64_t itemOffset = archive.offset();
+    const std::string_view text = archive.readText(what);
+    try {
+        records.appendText(field, text);
+    } catch (const std::length_error&) {
+        throw ReadError(archive.fileName(), itemOffset, std::string(what), "слишком много текста для справочника");
+    }
+}
+
+// One record, fields in file order, each text straight from the archive's
+// buffer into its column.
+void ReadRecord(ArchiveReader& archive, RecordTable& records)
+{
+    const std::uint16_t streetIndex = archive.readUInt16("поле «номер улицы»");
+    ReadText(archive, records, TextField::house, "поле «дом»");
+    ReadText(archive, records, TextField::houseSuffix, "поле «литера дома»");
+    ReadText(archive, records, TextField::building, "поле «корпус»");
+    const std::uint16_t apartment = archive.readUInt16("поле «квартира»");
+    ReadText(archive, records, TextField::phone, "поле «телефон»");
+    ReadText(archive, records, TextField::name, "поле «Ф.И.О./название»");
+    records.endRecord(streetIndex, apartment);
+}
+
+}  // namespace
+
+void ReadRecords(ArchiveReader& archive, RecordTable& records)
+{
+    records.clear();
+    std::size_t index = 0;
+    try {
+        for (; index < kRecordCount; ++index)
+            ReadRecord(archive, records);
+    } catch (const ReadError& error) {
+        throw error.within("запись " + std::to_string(index));
+    }
+}
+
+void ReadStreets(ArchiveReader& archive, StreetTable& streets)
+{
+    for (std::string& name : streets.names)
+        name.clear();
+    for (std::size_t i = 0; i < kStreetCount; ++i)
+        streets.names[i] = archive.readText("название улицы " + std::to_string(i));
+}
+
+// The result entries are set before anything is read, so that no row can
+// name a record that is not there.
+LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, RecordTable& records, StreetTable& streets,
+                              ResultList& results)
+{
+    results.setIdentity();
+    LoadResult result;
+    {
+        FileSource file(folder / kRecordFileName);
+        if (!file.isOpen()) {
+            result.outcome = LoadOutcome::recordFileNotOpened;
+            return result;
+        }
+        ArchiveReader archive(file, kRecordFileName, kRecordBufferSize);
+        ReadRecords(archive, records);
+        result.recordTrailingBytes = archive.remaining();
+        result.wideTexts += archive.wideTexts();
+    }  // closed before the street file is opened
+    FileSource file(folder / kStreetFileName);
+    if (!file.isOpen()) {
+        result.outcome = LoadOutcome::streetFileNotOpened;
+        return result;
+    }
+    ArchiveReader archive(file, kStreetFileName, kStreetBufferSize);
+    ReadStreets(archive, streets);
+    result.streetTrailingBytes = archive.remaining();
+    result.wideTexts += archive.wideTexts();
+    return result;
+}
+
+LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, RecordTable& records,
+                              StreetTable& streets, ResultList& results)
+{
+    results.setIdentity();
+    LoadResult result;
+    MemorySource recordSource(recordBytes);
+    ArchiveReader recordArchive(recordSource, kRecordFileName, kRecordBufferSize);
+    ReadRecords(recordArchive, records);
+    result.recordTrailingBytes = recordArchive.remaining();
+    MemorySource streetSource(streetBytes);
+    ArchiveReader streetArchive(streetSource, kStreetFileName, kStreetBufferSize);
+    ReadStreets(streetArchive, streets);
+    result.streetTrailingBytes = streetArchive.remaining();
+    result.wideTexts = recordArchive.wideTexts() + streetArchive.wideTexts();
+    return result;
+}
