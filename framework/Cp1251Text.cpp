@@ -1,6 +1,6 @@
 #include "Cp1251Text.h"
 
-#include "../directory/Cp1251.h"
+#include "directory/Cp1251.h"
 
 std::wstring Cp1251ToWide(std::string_view text)
 {

@@ -105,9 +105,6 @@ INT_PTR CDialog::DoModal()
             }
             PumpMessage(message);
         }
-        if (::IsWindow(created))
-            ::SetWindowPos(created, nullptr, 0, 0, 0, 0,
-                           SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
         // The owner is enabled again before the window goes, so that it is
         // the one activated next.
     }

@@ -1,0 +1,159 @@
+#include "TestDriver.h"
+
+#include "Wnd.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TestDriver* running = nullptr;
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    return name;
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+BOOL CALLBACK FindBox(HWND window, LPARAM found)
+{
+    if (ClassOf(window) == L"#32770" && ::IsWindowVisible(window) && !CWnd::FromHandlePermanent(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK ReadBoxChild(HWND child, LPARAM seen)
+{
+    auto& box = *reinterpret_cast<MessageBoxSeen*>(seen);
+    if (ClassOf(child) != L"Static")
+        return TRUE;
+    const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+        auto icon = reinterpret_cast<HICON>(::SendMessageW(child, STM_GETICON, 0, 0));
+        box.stopIcon = box.stopIcon || (icon && icon == ::LoadIconW(nullptr, IDI_HAND));
+    } else if (std::wstring text = TextOf(child); !text.empty()) {
+        box.text += text;
+    }
+    return TRUE;
+}
+
+void Send(std::vector<INPUT> inputs)
+{
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+INPUT Key(WORD virtualKey, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+}  // namespace
+
+TestDriver::TestDriver(UINT intervalMs, DWORD timeoutMs) : interval_(intervalMs), timeout_(timeoutMs) {}
+
+TestDriver::~TestDriver()
+{
+    if (timer_)
+        ::KillTimer(nullptr, timer_);
+    if (running == this)
+        running = nullptr;
+}
+
+TestDriver& TestDriver::Then(Step step)
+{
+    steps_.push_back(std::move(step));
+    return *this;
+}
+
+TestDriver& TestDriver::ThenDo(std::function<void()> action)
+{
+    return Then([action = std::move(action)] {
+        action();
+        return true;
+    });
+}
+
+void TestDriver::Start()
+{
+    running = this;
+    started_ = ::GetTickCount();
+    timer_ = ::SetTimer(nullptr, 0, interval_, &TestDriver::Tick);
+}
+
+void CALLBACK TestDriver::Tick(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (running)
+        running->RunStep();
+}
+
+void TestDriver::RunStep()
+{
+    if (running_ || Finished())
+        return;  // a step that runs a loop of its own gets no tick inside it
+    if (::GetTickCount() - started_ > timeout_) {
+        timedOut_ = true;
+        ADD_FAILURE() << "test driver timed out at step " << next_;
+        next_ = steps_.size();
+        return;
+    }
+    running_ = true;
+    const bool done = steps_[next_]();
+    running_ = false;
+    if (done)
+        ++next_;
+}
+
+MessageBoxSeen FindMessageBox()
+{
+    MessageBoxSeen seen;
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindBox, reinterpret_cast<LPARAM>(&seen.window));
+    if (seen.window) {
+        seen.caption = TextOf(seen.window);
+        ::EnumChildWindows(seen.window, &ReadBoxChild, reinterpret_cast<LPARAM>(&seen));
+    }
+    return seen;
+}
+
+void PressMessageBoxOk(HWND box)
+{
+    ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+}
+
+void PressKey(WORD virtualKey)
+{
+    Send({Key(virtualKey, false), Key(virtualKey, true)});
+}
+
+void PressKeyChord(WORD modifier, WORD virtualKey)
+{
+    Send({Key(modifier, false), Key(virtualKey, false), Key(virtualKey, true), Key(modifier, true)});
+}
+
+void TypeText(const std::wstring& text)
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t unit : text) {
+        for (bool up : {false, true}) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+            inputs.push_back(input);
+        }
+    }
+    Send(std::move(inputs));
+}
