@@ -33,8 +33,10 @@ FoldTable MakeFoldTable(bool ignoreCase, bool yoAsYe)
         char32_t c = Cp1251ToCodePoint(static_cast<unsigned char>(b));
         if (ignoreCase)
             c = LowerCase(c);
-        if (yoAsYe && (c == 0x0401 || c == 0x0451))  // Ё, ё
-            c -= 0x0401 - 0x0415;                    // Е, е
+        if (yoAsYe && c == 0x0401)  // Ё
+            c = 0x0415;             // Е
+        if (yoAsYe && c == 0x0451)  // ё
+            c = 0x0435;             // е
         char folded;
         table[b] = CodePointToCp1251(c, folded) ? static_cast<unsigned char>(folded) : static_cast<unsigned char>(b);
     }
