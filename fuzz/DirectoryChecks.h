@@ -12,8 +12,7 @@
 #include <string_view>
 
 // What every load must leave behind, whole or broken off: the identity in the
-// result list, rows that can be drawn for every record, and a search that
-// stays inside its tables.
+// result list and rows that can be drawn for every loaded record.
 struct LoadedDirectory {
     RecordTable records;
     StreetTable streets;
@@ -27,7 +26,10 @@ inline void CheckRowsOf(const LoadedDirectory& directory, std::size_t firstRow, 
         for (int column : {kNameColumn, kPhoneColumn, kAddressColumn}) {
             auto text = CellText(directory.results, directory.records, directory.streets, static_cast<int>(row),
                                  column);
-            FUZZ_CHECK(text.has_value());
+            // A record that was not loaded shows no text at all.
+            FUZZ_CHECK(text.has_value() == (directory.results.entries[row] < directory.records.loadedCount()));
+            if (!text)
+                continue;
             const std::size_t copied = CopyCut(*text, cut, sizeof cut);
             FUZZ_CHECK(copied < sizeof cut && cut[copied] == '\0');
         }

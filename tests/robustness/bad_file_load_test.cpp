@@ -1,0 +1,139 @@
+// The bad-file matrix through the loader: from bytes in memory and from the
+// two files in a folder, each case gives exactly its error, or loads and
+// shows and finds the right records.
+#include "AllocationProbe.h"
+#include "BadFileMatrix.h"
+
+#include "directory/ReadError.h"
+#include "directory/RecordSearch.h"
+#include "directory/RowText.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr int kListBuffer = 260;  // what the list view hands out for a cell's text
+
+struct Directory {
+    RecordTable records;
+    StreetTable streets;
+    ResultList results;
+};
+
+enum class Source { bytes, folder };
+
+class BadFileLoad : public testing::TestWithParam<std::tuple<std::size_t, Source>> {
+protected:
+    const BadFileCase& Case() const { return BadFileCases()[std::get<0>(GetParam())]; }
+
+    // Loads the case; the read error, if any, is kept in error.
+    LoadResult Load(Directory& directory, std::optional<ReadError>& error)
+    {
+        const BadFileCase& c = Case();
+        try {
+            if (std::get<1>(GetParam()) == Source::bytes) {
+                return LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), directory.records,
+                                          directory.streets, directory.results);
+            }
+            folder = std::filesystem::temp_directory_path() /
+                     ("kesto-bad-file-" + std::to_string(std::get<0>(GetParam())));
+            std::filesystem::create_directories(folder);
+            WriteCaseFiles(c, folder);
+            return LoadDirectoryFiles(folder, directory.records, directory.streets, directory.results);
+        } catch (const ReadError& e) {
+            error = e;
+        }
+        return {};
+    }
+
+    void TearDown() override
+    {
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_P(BadFileLoad, GivesItsErrorOrItsRows)
+{
+    const BadFileCase& c = Case();
+    if (std::get<1>(GetParam()) == Source::bytes && c.outcome != LoadOutcome::loaded)
+        GTEST_SKIP() << "a missing file exists only in a folder";
+
+    auto directory = std::make_unique<Directory>();
+    std::optional<ReadError> error;
+    LoadResult result;
+    std::size_t largest = 0;
+    {
+        AllocationProbe probe;
+        result = Load(*directory, error);
+        largest = probe.Largest();
+    }
+
+    ASSERT_EQ(error.has_value(), c.error.has_value()) << (error ? error->what() : "no read error");
+    if (c.error) {
+        EXPECT_EQ(error->fileName(), c.error->fileName);
+        EXPECT_EQ(error->offset(), c.error->offset);
+        EXPECT_EQ(error->reading(), c.error->reading);
+        EXPECT_EQ(error->problem(), c.error->problem);
+        EXPECT_EQ(std::string(error->what()), c.error->Message());
+    } else {
+        EXPECT_EQ(result.outcome, c.outcome);
+    }
+    if (c.mostBytesAllocated) {
+        EXPECT_LT(largest, c.mostBytesAllocated);
+    }
+    EXPECT_EQ(directory->records.loadedCount(), c.recordsLoaded);
+    // Whatever happened, every row names a record.
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+        ASSERT_EQ(directory->results.entries[i], i);
+
+    if (c.error || c.outcome != LoadOutcome::loaded)
+        return;
+    EXPECT_EQ(result.recordTrailingBytes, c.recordTrailingBytes);
+    EXPECT_EQ(result.streetTrailingBytes, c.streetTrailingBytes);
+    for (const ExpectedRow& row : c.rows) {
+        SCOPED_TRACE("record " + std::to_string(row.record));
+        const int r = static_cast<int>(row.record);
+        EXPECT_EQ(CellText(directory->results, directory->records, directory->streets, r, kNameColumn), row.name);
+        EXPECT_EQ(CellText(directory->results, directory->records, directory->streets, r, kPhoneColumn), row.phone);
+        EXPECT_EQ(CellText(directory->results, directory->records, directory->streets, r, kAddressColumn),
+                  row.address);
+        char cut[kListBuffer];
+        const auto name = CellText(directory->results, directory->records, directory->streets, r, kNameColumn);
+        const std::size_t copied = CopyCut(name.value_or(""), cut, kListBuffer);
+        EXPECT_EQ(std::string(cut, copied), row.name.substr(0, kListBuffer - 1));
+        EXPECT_EQ(cut[copied], '\0');
+    }
+    for (const ExpectedSearch& search : c.searches) {
+        SCOPED_TRACE("phone " + search.criteria.phoneText + ", street " + search.criteria.streetText +
+                     (search.criteria.similar ? ", similar" : ", exact"));
+        ScanRecords(search.criteria, directory->records, directory->streets, directory->results);
+        std::vector<std::size_t> hits(directory->results.entries.begin(),
+                                      directory->results.entries.begin() + directory->results.count);
+        EXPECT_EQ(hits, search.hits);
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<std::size_t, Source>>& info)
+{
+    std::string name = BadFileCases()[std::get<0>(info.param)].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return std::to_string(std::get<0>(info.param)) + "_" + name +
+           (std::get<1>(info.param) == Source::bytes ? "_bytes" : "_folder");
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, BadFileLoad,
+                         testing::Combine(testing::Range<std::size_t>(0, BadFileCases().size()),
+                                          testing::Values(Source::bytes, Source::folder)),
+                         CaseName);
+
+}  // namespace
