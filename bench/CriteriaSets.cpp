@@ -6,7 +6,13 @@
 
 namespace {
 
-std::string Quoted(std::string_view cp1251) { return "\"" + Cp1251ToUtf8(cp1251) + "\""; }
+std::string Quoted(std::string_view cp1251)
+{
+    std::string text = "\"";
+    text += Cp1251ToUtf8(cp1251);
+    text += '"';
+    return text;
+}
 
 // The first few letters of the first word of a person's name (three words:
 // surname, first name, patronymic) near the middle of the directory.

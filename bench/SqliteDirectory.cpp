@@ -117,9 +117,20 @@ SqliteQuery SqliteDirectory::prepare(const SearchCriteria& criteria) const
         if (IsWildcard(text))
             return;
         parameters.push_back(text);
-        std::string slot = "?" + std::to_string(parameters.size());
+        std::string slot = "?";
+        slot += std::to_string(parameters.size());
         where += where.empty() ? " WHERE " : " AND ";
-        where += similar ? "instr(" + std::string(column) + ", " + slot + ") > 0" : std::string(column) + " = " + slot;
+        if (similar) {
+            where += "instr(";
+            where += column;
+            where += ", ";
+            where += slot;
+            where += ") > 0";
+        } else {
+            where += column;
+            where += " = ";
+            where += slot;
+        }
     };
     condition("r.phone", criteria.phoneText, criteria.similar);
     condition("r.name", criteria.nameText, criteria.similar);
