@@ -1,0 +1,182 @@
+#include "CliCommands.h"
+
+#include "CliText.h"
+#include "RecordWriter.h"
+
+#include "directory/Cp1251.h"
+#include "directory/DirectoryLoader.h"
+#include "directory/FileSource.h"
+#include "directory/ReadError.h"
+#include "directory/RecordSearch.h"
+#include "tools/SampleGenerator.h"
+
+#include <memory>
+#include <span>
+#include <string>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNoHits = 1;
+constexpr int kError = 2;
+
+const char* const kRecordFileError = "ERROR: проблемы с файлом test.TTT";
+const char* const kStreetFileError = "ERROR: проблемы с файлом UUUU.str";
+
+struct Directory {
+    RecordTable records;
+    StreetTable streets;
+    ResultList results;
+};
+
+// The whole directory, or null after the program's own message.
+std::unique_ptr<Directory> Load(const CliOptions& options, const CliOutput& output)
+{
+    auto directory = std::make_unique<Directory>();
+    try {
+        const LoadResult loaded = LoadDirectoryFiles(PathFromArgument(options.dataDir, output.pathsInCp1251),
+                                                     directory->records, directory->streets, directory->results);
+        if (loaded.outcome == LoadOutcome::recordFileNotOpened) {
+            output.message(kRecordFileError);
+            return nullptr;
+        }
+        if (loaded.outcome == LoadOutcome::streetFileNotOpened) {
+            output.message(kStreetFileError);
+            return nullptr;
+        }
+    } catch (const ReadError& error) {
+        output.message(error.what());
+        return nullptr;
+    }
+    return directory;
+}
+
+// One criterion: the wildcard when not given, else the argument in Windows-1251.
+bool TakeCriterion(const std::optional<std::string>& argument, std::string_view option, std::string& criterion,
+                   const CliOutput& output)
+{
+    if (!argument)
+        return true;
+    if (Utf8ToCp1251(*argument, criterion))
+        return true;
+    output.message("kesto-cli search: " + std::string(option) +
+                   ": текст не в UTF-8 или в нём есть знаки, которых нет в Windows-1251");
+    return false;
+}
+
+std::string Count(std::string_view what, std::size_t count)
+{
+    return std::string(what) + ": " + std::to_string(count);
+}
+
+}  // namespace
+
+void CliOutput::message(std::string_view utf8) const
+{
+    err << EncodeMessage(utf8, encoding) << '\n';
+}
+
+int RunSearch(const CliOptions& options, const CliOutput& output)
+{
+    SearchCriteria criteria;
+    criteria.similar = !options.exact;
+    criteria.ignoreCase = options.ignoreCase;
+    criteria.yoAsYe = options.yoAsYe;
+    if (!TakeCriterion(options.phone, "--phone", criteria.phoneText, output) ||
+        !TakeCriterion(options.name, "--name", criteria.nameText, output) ||
+        !TakeCriterion(options.street, "--street", criteria.streetText, output) ||
+        !TakeCriterion(options.house, "--house", criteria.houseText, output) ||
+        !TakeCriterion(options.building, "--building", criteria.buildingText, output) ||
+        !TakeCriterion(options.apartment, "--apartment", criteria.apartmentText, output))
+        return kError;
+
+    const std::unique_ptr<Directory> directory = Load(options, output);
+    if (!directory)
+        return kError;
+    ScanRecords(criteria, directory->records, directory->streets, directory->results);
+    const std::span<const std::uint16_t> hits(directory->results.entries.data(), directory->results.count);
+    WriteRecords(output.out, directory->records, directory->streets, hits, options.format, output.encoding,
+                 RowFields::listColumns);
+    return hits.empty() ? kNoHits : kDone;
+}
+
+int RunDump(const CliOptions& options, const CliOutput& output)
+{
+    const std::unique_ptr<Directory> directory = Load(options, output);
+    if (!directory)
+        return kError;
+    // After a load the result entries are the identity: every record in file order.
+    WriteRecords(output.out, directory->records, directory->streets, directory->results.entries, options.format,
+                 output.encoding, RowFields::allFields);
+    return kDone;
+}
+
+// Each file on its own, so that the report says how far each one got.
+int RunCheck(const CliOptions& options, const CliOutput& output)
+{
+    auto print = [&](const std::string& line) { output.out << EncodeMessage(line, output.encoding) << '\n'; };
+    const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
+    auto directory = std::make_unique<Directory>();
+    std::size_t wideTexts = 0;
+    {
+        FileSource file(folder / kRecordFileName);
+        if (!file.isOpen()) {
+            output.message(kRecordFileError);
+            return kError;
+        }
+        ArchiveReader archive(file, kRecordFileName, kRecordBufferSize);
+        try {
+            ReadRecords(archive, directory->records);
+        } catch (const ReadError& error) {
+            print(std::string(kRecordFileName) + ": прочитано записей " +
+                  std::to_string(directory->records.loadedCount()) + " из " + std::to_string(kRecordCount));
+            output.message(error.what());
+            return kError;
+        }
+        print(std::string(kRecordFileName) + ": записей " + std::to_string(kRecordCount) + " из " +
+              std::to_string(kRecordCount) + ", лишних байтов в конце " + std::to_string(archive.remaining()));
+        wideTexts += archive.wideTexts();
+    }
+    {
+        FileSource file(folder / kStreetFileName);
+        if (!file.isOpen()) {
+            output.message(kStreetFileError);
+            return kError;
+        }
+        ArchiveReader archive(file, kStreetFileName, kStreetBufferSize);
+        try {
+            ReadStreets(archive, directory->streets);
+        } catch (const ReadError& error) {
+            output.message(error.what());
+            return kError;
+        }
+        print(std::string(kStreetFileName) + ": названий улиц " + std::to_string(kStreetCount) + " из " +
+              std::to_string(kStreetCount) + ", лишних байтов в конце " + std::to_string(archive.remaining()));
+        wideTexts += archive.wideTexts();
+    }
+    print(Count("текстов в UTF-16", wideTexts));
+
+    std::string outside;
+    std::size_t outsideCount = 0;
+    for (std::size_t i = 0; i < kRecordCount; ++i) {
+        if (directory->records.streetIndex(i) < kStreetCount)
+            continue;
+        if (++outsideCount <= 10)
+            outside += (outsideCount == 1 ? " (записи " : ", ") + std::to_string(i);
+    }
+    if (outsideCount > 10)
+        outside += ", …";
+    print(Count("записей с номером улицы вне таблицы улиц", outsideCount) + (outsideCount ? outside + ")" : ""));
+    return kDone;
+}
+
+int RunSample(const CliOptions& options, const CliOutput& output)
+{
+    try {
+        WriteSampleDirectory(PathFromArgument(options.outDir, output.pathsInCp1251), options.seed);
+    } catch (const std::exception& error) {
+        output.message("kesto-cli sample: не удалось записать пример в «" + options.outDir + "»: " + error.what());
+        return kError;
+    }
+    return kDone;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "CliOptions.h"
+
+#include <ostream>
+#include <string_view>
+
+// Where a command writes, and how.
+struct CliOutput {
+    std::ostream& out;
+    std::ostream& err;
+    TextEncoding encoding = TextEncoding::utf8;
+    bool pathsInCp1251 = false;  // folder names are the terminal's Windows-1251 bytes
+
+    void message(std::string_view utf8) const;  // one line on err
+};
+
+// Each returns the exit code: 0 done (hits found), 1 no hits, 2 an error.
+int RunSearch(const CliOptions& options, const CliOutput& output);
+int RunDump(const CliOptions& options, const CliOutput& output);
+int RunCheck(const CliOptions& options, const CliOutput& output);
+int RunSample(const CliOptions& options, const CliOutput& output);
