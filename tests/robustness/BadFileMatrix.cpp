@@ -15,6 +15,9 @@ constexpr std::array<const char*, 7> kFieldNames = {
     "поле «номер улицы»", "поле «дом»",     "поле «литера дома»",    "поле «корпус»",
     "поле «квартира»",     "поле «телефон»", "поле «Ф.И.О./название»",
 };
+constexpr std::array<const char*, 7> kFieldLabels = {
+    "streetIndex", "house", "houseSuffix", "building", "apartment", "phone", "name",
+};
 enum Field { streetField, houseField, suffixField, buildingField, apartmentField, phoneField, nameField };
 
 const char* const kEndOfFile = "файл кончился раньше, чем ожидалось";
@@ -218,10 +221,10 @@ std::vector<BadFileCase> MakeCases()
 
     for (int f = streetField; f <= nameField; ++f) {
         const auto field = static_cast<Field>(f);
-        cases.push_back(Broken("first record cut in " + std::string(kFieldNames[f]),
+        cases.push_back(Broken(std::string("first record cut in ") + kFieldLabels[f],
                                v.records.substr(0, CutInside(v.firstFields, field)), v.streets,
                                RecordError(0, field, v.firstFields[f], CutProblem(v.firstFields, field)), 0));
-        cases.push_back(Broken("last record cut in " + std::string(kFieldNames[f]),
+        cases.push_back(Broken(std::string("last record cut in ") + kFieldLabels[f],
                                v.records.substr(0, CutInside(v.lastFields, field)), v.streets,
                                RecordError(kLast, field, v.lastFields[f], CutProblem(v.lastFields, field)), kLast));
     }
