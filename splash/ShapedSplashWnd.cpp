@@ -1,0 +1,232 @@
+#include "ShapedSplashWnd.h"
+
+#include "GdiDC.h"
+#include "KeyColour.h"
+#include "OutlineTrace.h"
+
+#include <new>
+#include <vector>
+
+CShapedSplashWnd* CShapedSplashWnd::instance = nullptr;
+BOOL CShapedSplashWnd::showSplash = TRUE;
+
+const MessageEntry CShapedSplashWnd::messageEntries[] = {
+    OnMessage<&CShapedSplashWnd::OnTimer>(WM_TIMER),
+    OnMessage<&CShapedSplashWnd::OnCreate>(WM_CREATE),
+    OnMessage<&CShapedSplashWnd::OnPaint>(WM_PAINT),
+};
+const MessageMap CShapedSplashWnd::messageMap{&CWnd::messageMap, messageEntries};
+
+CShapedSplashWnd::~CShapedSplashWnd()
+{
+    if (instance == this)
+        instance = nullptr;
+    if (releasedFlag)
+        *releasedFlag = true;
+}
+
+void CShapedSplashWnd::PrepareSplash(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance)
+{
+    if (!instance) {
+        instance = new (std::nothrow) CShapedSplashWnd;
+        if (!instance)
+            return;  // no memory for it: the program goes on without a splash
+        instance->autoDelete = TRUE;
+    }
+    instance->LoadBitmap(bitmapName, key, keyPoint, tolerance);
+}
+
+BOOL CShapedSplashWnd::LoadBitmap(UINT bitmapId, COLORREF key, const POINT* keyPoint, int tolerance)
+{
+    return LoadBitmap(MAKEINTRESOURCEW(LOWORD(bitmapId)), key, keyPoint, tolerance);
+}
+
+BOOL CShapedSplashWnd::LoadBitmap(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance)
+{
+    dib.LoadFromResource(bitmapName, TRUE);  // a failed load leaves no pixels: no key colour below
+    keyColour = key;
+    this->tolerance = static_cast<BYTE>(tolerance);
+    const POINT point = keyPoint ? *keyPoint : POINT{0, 0};
+    if (key == kAutoKeyColour) {
+        keyColour = dib.GetPixel(point.x, point.y);
+        if (keyColour == CLR_INVALID)
+            keyColour = dib.GetPixel(0, 0);
+    }
+    if (keyColour == CLR_INVALID) {
+        region.DeleteObject();
+        return FALSE;
+    }
+    keyR = GetRValue(keyColour);
+    keyG = GetGValue(keyColour);
+    keyB = GetBValue(keyColour);
+    if (BuildRegion(point.x, point.y))
+        return TRUE;
+    region.DeleteObject();
+    return FALSE;
+}
+
+BOOL CShapedSplashWnd::IsKeyColour(int x, int y, BOOL outsideResult)
+{
+    const KeyColour key{keyR, keyG, keyB, tolerance};
+    return key.Matches(dib.GetPixel(x, y), outsideResult != FALSE);
+}
+
+BOOL CShapedSplashWnd::BuildRegion(int x, int y)
+{
+    BITMAP info{};  // no bitmap: a picture of width and height 0
+    dib.GetBitmapInfo(&info);
+    TraceInput picture;
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight;
+    picture.hasColour = [this](int px, int py) { return dib.GetPixel(px, py) != CLR_INVALID; };
+    picture.isKey = [this](int px, int py, bool outsideResult) { return IsKeyColour(px, py, outsideResult) != FALSE; };
+
+    const auto trace = TraceOutline(picture, x, y);
+    if (!trace)
+        return FALSE;
+    std::vector<POINT> vertices;
+    vertices.reserve(trace->vertices.size());
+    for (const TracePoint& p : trace->vertices)
+        vertices.push_back({p.x, p.y});
+    region.DeleteObject();
+    return region.CreatePolygonRgn(vertices.data(), static_cast<int>(vertices.size()), ALTERNATE);
+}
+
+BOOL CShapedSplashWnd::ShowSplash(int timeout, CWnd* parent, const POINT* position)
+{
+    if (this == instance && !showSplash)
+        return FALSE;
+    if (!dib.GetBitmapObject())
+        return FALSE;
+    this->timeout = (timeout <= 0 && timeout != -1) ? kDefaultTimeout : timeout;
+
+    if (::IsWindow(GetSafeHwnd())) {
+        const BOOL selfDeleting = autoDelete;
+        Hide();
+        if (selfDeleting)
+            return FALSE;  // the hide has ended this object
+    }
+
+    DWORD exStyle = WS_EX_TOPMOST;
+    HWND owner = parent ? parent->GetSafeHwnd() : nullptr;
+    if (!parent) {
+        // An owned popup gets no task-bar button; without an owner a tool window gets none.
+        if (hiddenOwner.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(CS_CLASSDC), L"", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                 nullptr))
+            owner = hiddenOwner.GetSafeHwnd();
+        else
+            exStyle |= WS_EX_TOOLWINDOW;
+    }
+
+    BITMAP picture{};
+    dib.GetBitmapInfo(&picture);
+    bool released = false;
+    releasedFlag = &released;
+    const BOOL created =
+        CreateEx(exStyle, AfxRegisterWndClass(CS_CLASSDC, ::LoadCursorW(nullptr, IDC_ARROW)), L"",
+                 WS_POPUP | WS_VISIBLE, 0, 0, picture.bmWidth, picture.bmHeight, owner, nullptr);
+    if (released)
+        return FALSE;  // the failed window's teardown has released this object and its hidden owner
+    releasedFlag = nullptr;
+    if (!created) {
+        hiddenOwner.DestroyWindow();
+        if (autoDelete)
+            delete this;
+        return FALSE;
+    }
+
+    SetFocus();
+    if (position)
+        MoveWindow(position->x, position->y, picture.bmWidth, picture.bmHeight, TRUE);
+    else
+        UpdateWindow();
+    return TRUE;
+}
+
+BOOL CShapedSplashWnd::SetTimeout(int timeout)
+{
+    if (timeout > 0) {
+        this->timeout = timeout;
+        if (!::IsWindow(GetSafeHwnd()))
+            return FALSE;  // nothing to time yet: ShowSplash sets the time-out it is given
+        return SetTimer(kTimerId, static_cast<UINT>(timeout)) != 0;
+    }
+    this->timeout = 0;
+    if (::IsWindow(GetSafeHwnd()))
+        Hide();
+    return TRUE;
+}
+
+BOOL CShapedSplashWnd::PreTranslateMessage(MSG* msg)
+{
+    if (hideOnInput) {
+        switch (msg->message) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            Hide();
+            return TRUE;  // consumed: the press goes no further
+        default:
+            break;
+        }
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
+void CShapedSplashWnd::PostNcDestroy()
+{
+    if (autoDelete)
+        delete this;
+    else
+        CWnd::PostNcDestroy();
+}
+
+void CShapedSplashWnd::Hide()
+{
+    ShowWindow(SW_HIDE);
+    KillTimer(kTimerId);
+    if (::GetCapture() == GetSafeHwnd())
+        ::ReleaseCapture();
+    if (::IsWindow(hiddenOwner.GetSafeHwnd())) {
+        // Destroying the owner destroys the splash first, and that may delete
+        // this object, hiddenOwner with it: let go of the owner beforehand.
+        ::DestroyWindow(hiddenOwner.Detach());
+    } else {
+        DestroyWindow();
+    }
+}
+
+void CShapedSplashWnd::OnTimer(UINT_PTR timerId)
+{
+    if (timerId == kTimerId)
+        Hide();
+}
+
+int CShapedSplashWnd::OnCreate(CREATESTRUCTW*)
+{
+    if (Default() == -1)
+        return -1;
+    if (region.GetSafeHandle()) {
+        CRgn copy;
+        if (copy.CreateRectRgn(0, 0, 1, 1)) {
+            const int kind = copy.CombineRgn(&region, nullptr, RGN_COPY);
+            // The window owns a region it accepts; one it refuses stays ours to delete.
+            if (kind != ERROR && kind != NULLREGION && ::SetWindowRgn(GetSafeHwnd(), static_cast<HRGN>(copy), TRUE))
+                copy.Detach();
+        }
+    }
+    CenterWindow();
+    if (timeout != -1)
+        SetTimer(kTimerId, static_cast<UINT>(timeout));
+    ::SetCapture(GetSafeHwnd());
+    ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+    return 0;
+}
+
+void CShapedSplashWnd::OnPaint()
+{
+    CPaintDC paint(this);
+    dib.Draw(&paint);
+}
