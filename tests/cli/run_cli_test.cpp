@@ -1,0 +1,336 @@
+#include "cli/RunCli.h"
+
+#include "directory/Cp1251.h"
+#include "directory/DirectoryLoader.h"
+#include "directory/ReadError.h"
+#include "tools/ArchiveWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Cp(std::string_view utf8)
+{
+    std::string out;
+    if (!Utf8ToCp1251(utf8, out))
+        throw std::invalid_argument("no Windows-1251 form");
+    return out;
+}
+
+SubscriberRecord Record(std::uint16_t street, const char* house, const char* suffix, const char* building,
+                        std::uint16_t apartment, const char* phone, const char* name)
+{
+    return {street, Cp(house), Cp(suffix), Cp(building), apartment, Cp(phone), Cp(name)};
+}
+
+// A few varied records at the front; the rest of the kRecordCount records
+// are one ordinary entry that none of the cases looks for.
+std::vector<SubscriberRecord> VariedRecords()
+{
+    return {
+        Record(0, "12", "а", "0", 0, "123456", "Аптека №12"),
+        Record(1, "5", "", "2", 15, "234567", "Ёлкина Анна Петровна"),
+        Record(0, "7", "", "0", 3, "345678", "Tab\tNew\nLine\rBack\\slash"),
+        Record(2, "1", "/2", "0", 10, "456789", "Магазин \"Овощи, фрукты\""),
+    };
+}
+
+const SubscriberRecord kFiller = Record(2, "99", "", "0", 1, "999999", "Петров Пётр Петрович");
+
+std::string RecordBytes(std::uint16_t streetOfFiller4 = 2)
+{
+    std::string bytes;
+    const std::vector<SubscriberRecord> varied = VariedRecords();
+    for (std::size_t i = 0; i < kRecordCount; ++i) {
+        SubscriberRecord record = i < varied.size() ? varied[i] : kFiller;
+        if (i == 4)
+            record.streetIndex = streetOfFiller4;
+        AppendRecord(bytes, record);
+    }
+    return bytes;
+}
+
+std::string StreetBytes()
+{
+    std::string bytes;
+    const char* named[] = {"Ленина", "Берёзовая", "Мира"};
+    for (std::size_t i = 0; i < kStreetCount; ++i)
+        AppendArchiveString(bytes, i < 3 ? Cp(named[i]) : "Street " + std::to_string(i));
+    return bytes;
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+struct CliRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunTool(const std::vector<std::string>& args)
+{
+    std::ostringstream out, err;
+    const int code = RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// Folders of data files, made once for all cases and removed afterwards.
+class CliTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+        root_ = fs::temp_directory_path() / ("kesto_cli_test_" + std::to_string(stamp));
+        const std::string records = RecordBytes(), streets = StreetBytes();
+        for (const char* dir : {"good", "noStreets", "empty", "truncated", "odd"})
+            fs::create_directories(root_ / dir);
+        WriteBytes(root_ / "good" / kRecordFileName, records);
+        WriteBytes(root_ / "good" / kStreetFileName, streets);
+        WriteBytes(root_ / "noStreets" / kRecordFileName, records);
+        WriteBytes(root_ / "truncated" / kRecordFileName, std::string_view(records).substr(0, records.size() - 1));
+        WriteBytes(root_ / "truncated" / kStreetFileName, streets);
+        // Trailing bytes in both files, and a record whose street is not in the table.
+        WriteBytes(root_ / "odd" / kRecordFileName, RecordBytes(200) + "xyz");
+        WriteBytes(root_ / "odd" / kStreetFileName, streets + "\x01Q");
+    }
+    static void TearDownTestSuite() { fs::remove_all(root_); }
+
+    static std::string Dir(const char* name) { return (root_ / name).string(); }
+
+    static fs::path root_;
+};
+
+fs::path CliTest::root_;
+
+struct CliCase {
+    const char* label;
+    std::vector<std::string> args;  // "{good}" and the like name a data folder
+    int code;
+    std::optional<std::string> out;  // the whole output, when given
+    std::string errPart;             // a part of the messages; "" wants none
+};
+
+const std::string kElkina = "1\tЁлкина Анна Петровна\t234567\tБерёзовая  д.5,к.2 ,кв.15\n";
+
+const CliCase kCases[] = {
+    {"hit in tsv", {"search", "--data", "{good}", "--name", "Ёлкина"}, 0, kElkina, ""},
+    {"no hit", {"search", "--data", "{good}", "--name", "Сидоров"}, 1, "", ""},
+    {"similar by default", {"search", "--data", "{good}", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"exact misses a part", {"search", "--data", "{good}", "--exact", "--name", "Ёлк"}, 1, "", ""},
+    {"exact finds the whole", {"search", "--data", "{good}", "--exact", "--name=Ёлкина Анна Петровна"}, 0,
+     kElkina, ""},
+    {"case counts", {"search", "--data", "{good}", "--name", "ёлкина"}, 1, "", ""},
+    {"ignore case", {"search", "--data", "{good}", "--ignore-case", "--name", "ёЛКИНА"}, 0, kElkina, ""},
+    {"ё counts", {"search", "--data", "{good}", "--name", "Елкина"}, 1, "", ""},
+    {"ё as е", {"search", "--data", "{good}", "--yo", "--name", "Елкина"}, 0, kElkina, ""},
+    {"both", {"search", "--data", "{good}", "--yo", "--ignore-case", "--name", "елкина"}, 0, kElkina, ""},
+    {"street whole", {"search", "--data", "{good}", "--street", "Берёзовая"}, 0, kElkina, ""},
+    {"street part", {"search", "--data", "{good}", "--street", "Берёз"}, 1, "", ""},
+    {"criteria combine", {"search", "--data", "{good}", "--street", "Ленина", "--apartment", "3"}, 0,
+     "2\tTab\\tNew\\nLine\\rBack\\\\slash\t345678\tЛенина  д.7 ,кв.3\n", ""},
+    {"csv quoting", {"search", "--data", "{good}", "--phone", "456789", "--format", "csv"}, 0,
+     "index,name,phone,address\r\n3,\"Магазин \"\"Овощи, фрукты\"\"\",456789,\"Мира  д.1/2 ,кв.10\"\r\n", ""},
+    {"csv without hits", {"search", "--data", "{good}", "--phone", "000", "--format", "csv"}, 1,
+     "index,name,phone,address\r\n", ""},
+    {"json", {"search", "--data", "{good}", "--exact", "--phone", "123456", "--format", "json"}, 0,
+     "[\n{\"index\":0,\"streetIndex\":0,\"street\":\"Ленина\",\"house\":\"12\",\"houseSuffix\":\"а\","
+     "\"building\":\"0\",\"apartment\":0,\"phone\":\"123456\",\"name\":\"Аптека №12\","
+     "\"address\":\"Ленина  д.12а \"}\n]\n",
+     ""},
+    {"json escapes", {"search", "--data", "{good}", "--phone", "345678", "--format", "json"}, 0,
+     "[\n{\"index\":2,\"streetIndex\":0,\"street\":\"Ленина\",\"house\":\"7\",\"houseSuffix\":\"\","
+     "\"building\":\"0\",\"apartment\":3,\"phone\":\"345678\",\"name\":\"Tab\\tNew\\nLine\\rBack\\\\slash\","
+     "\"address\":\"Ленина  д.7 ,кв.3\"}\n]\n",
+     ""},
+    {"json without hits", {"search", "--data", "{good}", "--phone", "000", "--format", "json"}, 1, "[]\n", ""},
+    {"json in cp1251 is ASCII",
+     {"search", "--data", "{good}", "--exact", "--phone", "456789", "--format", "json", "--encoding", "cp1251"}, 0,
+     "[\n{\"index\":3,\"streetIndex\":2,\"street\":\"\\u041c\\u0438\\u0440\\u0430\",\"house\":\"1\","
+     "\"houseSuffix\":\"/2\",\"building\":\"0\",\"apartment\":10,\"phone\":\"456789\","
+     "\"name\":\"\\u041c\\u0430\\u0433\\u0430\\u0437\\u0438\\u043d \\\"\\u041e\\u0432\\u043e\\u0449\\u0438, "
+     "\\u0444\\u0440\\u0443\\u043a\\u0442\\u044b\\\"\",\"address\":\"\\u041c\\u0438\\u0440\\u0430  "
+     "\\u0434.1/2 ,\\u043a\\u0432.10\"}\n]\n",
+     ""},
+    {"not in Windows-1251", {"search", "--data", "{good}", "--name", "日本"}, 2, "", "--name"},
+    {"not UTF-8", {"search", "--data", "{good}", "--street", "\xC0\xE1"}, 2, "", "--street"},
+    {"unknown option", {"search", "--colour", "red"}, 2, "", "--colour"},
+    {"option of another command", {"dump", "--name", "x"}, 2, "", "--name"},
+    {"missing value", {"search", "--data", "{good}", "--name"}, 2, "", "--name"},
+    {"value on a flag", {"search", "--exact=yes"}, 2, "", "--exact"},
+    {"stray argument", {"search", "Ленина"}, 2, "", "Ленина"},
+    {"bad format", {"search", "--format", "xml"}, 2, "", "xml"},
+    {"bad encoding", {"dump", "--encoding", "koi8-r"}, 2, "", "koi8-r"},
+    {"unknown command", {"find"}, 2, "", "find"},
+    {"no command", {}, 2, "", "kesto-cli"},
+    {"sample without folder", {"sample"}, 2, "", "--out"},
+    {"bad seed", {"sample", "--out", "{empty}", "--seed", "12x"}, 2, "", "--seed"},
+    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n"},
+    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n"},
+    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n"},
+};
+
+void PrintTo(const CliCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class CliCaseTest : public CliTest, public testing::WithParamInterface<CliCase> {};
+
+TEST_P(CliCaseTest, ExitCodeOutputAndMessages)
+{
+    const CliCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args)
+        for (const char* dir : {"good", "noStreets", "empty"})
+            if (const std::string key = std::string("{") + dir + "}"; arg.starts_with(key))
+                arg = Dir(dir) + arg.substr(key.size());
+    const CliRun run = RunTool(args);
+    EXPECT_EQ(run.code, c.code);
+    if (c.out) {
+        EXPECT_EQ(run.out, *c.out);
+    }
+    if (c.errPart.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;  // one line
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliCaseTest, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<CliCase>& info) {
+                             std::string name = "case" + std::to_string(info.index) + "_";
+                             for (const char* c = info.param.label; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             return name;
+                         });
+
+TEST_F(CliTest, Cp1251TakesAndGivesTheDirectoryBytes)
+{
+    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", Cp("Ёлкина")});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, Cp(kElkina));
+
+    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding=cp1251"});
+    EXPECT_EQ(missing.err, Cp("ERROR: проблемы с файлом test.TTT\n"));
+}
+
+// Windows hands over the wide command line as UTF-8, whatever --encoding says.
+TEST_F(CliTest, UnicodeArgumentsStayUtf8WithCp1251Output)
+{
+    std::ostringstream out, err;
+    const int code = RunCli({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", "Ёлкина"}, out, err,
+                            ArgumentBytes::utf8);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out.str(), Cp(kElkina));
+}
+
+TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
+{
+    const std::string records = RecordBytes();
+    std::string expected;
+    try {
+        RecordTable table;
+        StreetTable streets;
+        ResultList results;
+        LoadDirectoryBytes(std::string_view(records).substr(0, records.size() - 1), StreetBytes(), table, streets,
+                           results);
+    } catch (const ReadError& error) {
+        expected = std::string(error.what()) + "\n";
+    }
+    ASSERT_NE(expected.find(kRecordFileName), std::string::npos) << expected;
+
+    for (const char* command : {"search", "dump", "check"}) {
+        const CliRun run = RunTool({command, "--data", Dir("truncated")});
+        EXPECT_EQ(run.code, 2) << command;
+        EXPECT_EQ(run.err, expected) << command;
+    }
+    EXPECT_EQ(RunTool({"check", "--data", Dir("truncated")}).out,
+              "test.TTT: прочитано записей " + std::to_string(kRecordCount - 1) + " из 27135\n");
+}
+
+TEST_F(CliTest, CheckReportsCountsTrailingBytesAndStreetsOutsideTheTable)
+{
+    const CliRun good = RunTool({"check", "--data", Dir("good")});
+    EXPECT_EQ(good.code, 0);
+    EXPECT_EQ(good.err, "");
+    EXPECT_EQ(good.out,
+              "test.TTT: записей 27135 из 27135, лишних байтов в конце 0\n"
+              "UUUU.str: названий улиц 91 из 91, лишних байтов в конце 0\n"
+              "текстов в UTF-16: 0\n"
+              "записей с номером улицы вне таблицы улиц: 0\n");
+
+    const CliRun odd = RunTool({"check", "--data", Dir("odd")});
+    EXPECT_EQ(odd.code, 0);
+    EXPECT_EQ(odd.out,
+              "test.TTT: записей 27135 из 27135, лишних байтов в конце 3\n"
+              "UUUU.str: названий улиц 91 из 91, лишних байтов в конце 2\n"
+              "текстов в UTF-16: 0\n"
+              "записей с номером улицы вне таблицы улиц: 1 (записи 4)\n");
+}
+
+TEST_F(CliTest, DumpWritesEveryRecordWithAllFields)
+{
+    const CliRun tsv = RunTool({"dump", "--data", Dir("good")});
+    EXPECT_EQ(tsv.code, 0);
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), std::ptrdiff_t(kRecordCount));
+    EXPECT_TRUE(tsv.out.starts_with("0\t0\tЛенина\t12\tа\t0\t0\t123456\tАптека №12\tЛенина  д.12а \n"
+                                    "1\t1\tБерёзовая\t5\t\t2\t15\t234567\tЁлкина Анна Петровна\t"
+                                    "Берёзовая  д.5,к.2 ,кв.15\n"))
+        << tsv.out.substr(0, 300);
+    EXPECT_TRUE(tsv.out.ends_with("27134\t2\tМира\t99\t\t0\t1\t999999\tПетров Пётр Петрович\tМира  д.99 ,кв.1\n"));
+
+    const CliRun csv = RunTool({"dump", "--data", Dir("good"), "--format", "csv"});
+    EXPECT_TRUE(csv.out.starts_with("index,streetIndex,street,house,houseSuffix,building,apartment,phone,name,"
+                                    "address\r\n0,0,Ленина,12,а,0,0,123456,Аптека №12,Ленина  д.12а \r\n"));
+
+    const CliRun json = RunTool({"dump", "--data", Dir("odd"), "--format", "json"});
+    EXPECT_TRUE(json.out.starts_with("[\n{\"index\":0,"));
+    EXPECT_TRUE(json.out.ends_with("}\n]\n"));
+    std::size_t objects = 0;
+    for (std::size_t at = json.out.find("{\"index\":"); at != std::string::npos; at = json.out.find("{\"index\":", at + 1))
+        ++objects;
+    EXPECT_EQ(objects, kRecordCount);
+    // A street outside the table has no name.
+    EXPECT_NE(json.out.find("{\"index\":4,\"streetIndex\":200,\"street\":\"\","), std::string::npos);
+}
+
+TEST_F(CliTest, SampleWritesADirectoryThatSearchReads)
+{
+    const std::string dir = (root_ / "sample" / "inner").string();
+    EXPECT_EQ(RunTool({"sample", "--out", dir, "--seed", "7"}).code, 0);
+    const CliRun check = RunTool({"check", "--data", dir});
+    EXPECT_EQ(check.code, 0) << check.err;
+    const CliRun lenina = RunTool({"search", "--data", dir, "--street", "Ленина"});
+    EXPECT_EQ(lenina.code, 0);
+    EXPECT_NE(lenina.out.find("\tЛенина  д."), std::string::npos);
+}
+
+TEST_F(CliTest, HelpForTheToolAndEachCommand)
+{
+    const CliRun tool = RunTool({"--help"});
+    EXPECT_EQ(tool.code, 0);
+    for (const char* command : {"search", "dump", "check", "sample"}) {
+        EXPECT_NE(tool.out.find(command), std::string::npos) << command;
+        const CliRun help = RunTool({command, "--help"});
+        EXPECT_EQ(help.code, 0) << command;
+        EXPECT_NE(help.out.find(std::string("kesto-cli ") + command), std::string::npos) << command;
+    }
+    EXPECT_NE(RunTool({"search", "-h"}).out.find("--ignore-case"), std::string::npos);
+}
+
+}  // namespace
