@@ -2,7 +2,7 @@
 // and run in the same process, so that the report can give ratios.
 //
 //   kesto_bench [benchmark flags]      time everything
-//   kesto_bench --export-grep=DIR      write the grep export and patterns, then stop
+//   kesto_bench --grep-patterns=DIR    write each search's grep patterns, then stop
 
 #include "Benchmarks.h"
 #include "GrepExport.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         std::string exportFolder;
         std::vector<char*> arguments;
         for (int i = 0; i < argc; ++i) {
-            constexpr const char* kExport = "--export-grep=";
+            constexpr const char* kExport = "--grep-patterns=";
             if (std::strncmp(argv[i], kExport, std::strlen(kExport)) == 0)
                 exportFolder = argv[i] + std::strlen(kExport);
             else
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
 
         auto bench = PrepareBenchDirectory();
         if (!exportFolder.empty()) {
-            WriteGrepExport(*bench, exportFolder);
+            WriteGrepPatterns(*bench, exportFolder);
             return 0;
         }
         if (!SameHitsAsSqlite(*bench))
