@@ -31,20 +31,10 @@ ArchiveReader::ArchiveReader(ByteSource& source, std::string fileName, std::size
 {
 }
 
-std::uint64_t ArchiveReader::offset() const noexcept
-{
-    return consumed_;
-}
-
 std::uint64_t ArchiveReader::remaining() const noexcept
 {
     const std::uint64_t size = source_.size();
     return size > consumed_ ? size - consumed_ : 0;
-}
-
-std::size_t ArchiveReader::wideTexts() const noexcept
-{
-    return wideTexts_;
 }
 
 void ArchiveReader::fail(std::uint64_t itemOffset, std::string_view what, std::string problem) const
@@ -76,19 +66,13 @@ void ArchiveReader::require(std::size_t count, std::uint64_t itemOffset, std::st
         fail(itemOffset, what, kReadFailed);
 }
 
-std::uint16_t ArchiveReader::takeUInt16() noexcept
-{
-    const std::uint16_t low = takeByte();
-    return static_cast<std::uint16_t>(low | (takeByte() << 8));
-}
-
 std::uint32_t ArchiveReader::takeUInt32() noexcept
 {
     const std::uint32_t low = takeUInt16();
     return low | (static_cast<std::uint32_t>(takeUInt16()) << 16);
 }
 
-std::uint16_t ArchiveReader::readUInt16(std::string_view what)
+std::uint16_t ArchiveReader::readUInt16Refilling(std::string_view what)
 {
     require(2, consumed_, what);
     consumed_ += 2;
@@ -147,7 +131,7 @@ std::string_view ArchiveReader::takeBytes(std::size_t count, std::uint64_t itemO
     return scratch_;
 }
 
-std::string_view ArchiveReader::readText(std::string_view what)
+std::string_view ArchiveReader::readTextInFull(std::string_view what)
 {
     const std::uint64_t itemOffset = consumed_;
     bool wide = false;
@@ -162,12 +146,13 @@ std::string_view ArchiveReader::readText(std::string_view what)
     if (!wide)
         return bytes;
     ++wideTexts_;
-    std::u16string units(static_cast<std::size_t>(length), u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                         (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+    wideUnits_.resize(static_cast<std::size_t>(length));
+    for (std::size_t i = 0; i < wideUnits_.size(); ++i) {
+        wideUnits_[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                              (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
-    scratch_ = Utf16ToCp1251Lossy(units);
+    scratch_.clear();
+    AppendUtf16AsCp1251Lossy(wideUnits_, scratch_);
     return scratch_;
 }
 

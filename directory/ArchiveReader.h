@@ -36,21 +36,46 @@ public:
     // Buffers below 16 bytes are raised to 16, the longest length prefix fits.
     ArchiveReader(ByteSource& source, std::string fileName, std::size_t bufferSize);
 
-    std::uint16_t readUInt16(std::string_view what);
+    std::uint16_t readUInt16(std::string_view what)
+    {
+        if (buffered() < 2)
+            return readUInt16Refilling(what);
+        consumed_ += 2;
+        return takeUInt16();
+    }
     std::string readString(std::string_view what);  // wide texts come back as Windows-1251
     // The same text without a copy of its own: valid until the next read.
-    std::string_view readText(std::string_view what);
+    std::string_view readText(std::string_view what)
+    {
+        // Most texts are short and already in the buffer.
+        if (buffered() > 0) {
+            const std::size_t length = static_cast<std::uint8_t>(buffer_[bufferBegin_]);
+            if (length < 0xFF && length < buffered()) {
+                const std::string_view text(buffer_.data() + bufferBegin_ + 1, length);
+                bufferBegin_ += 1 + length;
+                consumed_ += 1 + length;
+                return text;
+            }
+        }
+        return readTextInFull(what);
+    }
 
-    std::uint64_t offset() const noexcept;     // bytes consumed so far
-    std::uint64_t remaining() const noexcept;  // bytes not yet consumed
-    std::size_t wideTexts() const noexcept;    // wide texts read so far
+    std::uint64_t offset() const noexcept { return consumed_; }  // bytes consumed so far
+    std::uint64_t remaining() const noexcept;                      // bytes not yet consumed
+    std::size_t wideTexts() const noexcept { return wideTexts_; }  // wide texts read so far
     const std::string& fileName() const noexcept { return fileName_; }
 
 private:
     std::size_t buffered() const noexcept { return bufferEnd_ - bufferBegin_; }
+    std::uint16_t readUInt16Refilling(std::string_view what);
+    std::string_view readTextInFull(std::string_view what);
     void require(std::size_t count, std::uint64_t itemOffset, std::string_view what);
     std::uint8_t takeByte() noexcept { return static_cast<std::uint8_t>(buffer_[bufferBegin_++]); }
-    std::uint16_t takeUInt16() noexcept;
+    std::uint16_t takeUInt16() noexcept
+    {
+        const std::uint16_t low = takeByte();
+        return static_cast<std::uint16_t>(low | (takeByte() << 8));
+    }
     std::uint32_t takeUInt32() noexcept;
     std::uint64_t readLength(std::uint64_t itemOffset, std::string_view what, bool& wide);
     std::string_view takeBytes(std::size_t count, std::uint64_t itemOffset, std::string_view what);
@@ -63,5 +88,6 @@ private:
     std::size_t bufferEnd_ = 0;
     std::uint64_t consumed_ = 0;  // bytes handed out, the offset of the next item
     std::size_t wideTexts_ = 0;
-    std::string scratch_;  // texts longer than the buffer, and wide texts after conversion
+    std::string scratch_;       // texts longer than the buffer, and wide texts after conversion
+    std::u16string wideUnits_;  // a wide text before conversion
 };

@@ -106,7 +106,13 @@ bool CodePointToCp1251(char32_t codePoint, char& byte) noexcept
 std::string Utf16ToCp1251Lossy(std::u16string_view text)
 {
     std::string out;
-    out.reserve(text.size());
+    AppendUtf16AsCp1251Lossy(text, out);
+    return out;
+}
+
+void AppendUtf16AsCp1251Lossy(std::u16string_view text, std::string& out)
+{
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         char byte = '?';
@@ -119,7 +125,6 @@ std::string Utf16ToCp1251Lossy(std::u16string_view text)
         }  // a lone surrogate stays '?'
         out.push_back(byte);
     }
-    return out;
 }
 
 std::u16string Cp1251ToUtf16(std::string_view text)

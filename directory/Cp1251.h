@@ -8,7 +8,9 @@
 char32_t Cp1251ToCodePoint(unsigned char byte) noexcept;
 bool CodePointToCp1251(char32_t codePoint, char& byte) noexcept;  // false: no 1251 form
 
+// One '?' for each code point without a 1251 form, and for each lone surrogate.
 std::string Utf16ToCp1251Lossy(std::u16string_view text);
+void AppendUtf16AsCp1251Lossy(std::u16string_view text, std::string& out);
 std::u16string Cp1251ToUtf16(std::string_view text);
 
 std::string Cp1251ToUtf8(std::string_view text);

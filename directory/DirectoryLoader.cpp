@@ -8,28 +8,17 @@
 
 namespace {
 
-void ReadText(ArchiveReader& archive, RecordTable& records, TextField field, std::string_view what)
-{
-    const std::uint64_t itemOffset = archive.offset();
-    const std::string_view text = archive.readText(what);
-    try {
-        records.appendText(field, text);
-    } catch (const std::length_error&) {
-        throw ReadError(archive.fileName(), itemOffset, std::string(what), "слишком много текста для справочника");
-    }
-}
-
 // One record, fields in file order, each text straight from the archive's
 // buffer into its column.
 void ReadRecord(ArchiveReader& archive, RecordTable& records)
 {
     const std::uint16_t streetIndex = archive.readUInt16("поле «номер улицы»");
-    ReadText(archive, records, TextField::house, "поле «дом»");
-    ReadText(archive, records, TextField::houseSuffix, "поле «литера дома»");
-    ReadText(archive, records, TextField::building, "поле «корпус»");
+    records.appendText(TextField::house, archive.readText("поле «дом»"));
+    records.appendText(TextField::houseSuffix, archive.readText("поле «литера дома»"));
+    records.appendText(TextField::building, archive.readText("поле «корпус»"));
     const std::uint16_t apartment = archive.readUInt16("поле «квартира»");
-    ReadText(archive, records, TextField::phone, "поле «телефон»");
-    ReadText(archive, records, TextField::name, "поле «Ф.И.О./название»");
+    records.appendText(TextField::phone, archive.readText("поле «телефон»"));
+    records.appendText(TextField::name, archive.readText("поле «Ф.И.О./название»"));
     records.endRecord(streetIndex, apartment);
 }
 
@@ -44,6 +33,9 @@ void ReadRecords(ArchiveReader& archive, RecordTable& records)
             ReadRecord(archive, records);
     } catch (const ReadError& error) {
         throw error.within("запись " + std::to_string(index));
+    } catch (const std::length_error&) {  // a column past 4 GiB: only a file that large
+        throw ReadError(archive.fileName(), archive.offset(), "запись " + std::to_string(index),
+                        "слишком много текста для справочника");
     }
 }
 

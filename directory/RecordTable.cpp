@@ -1,6 +1,8 @@
 #include "RecordTable.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -8,78 +10,76 @@ namespace {
 
 constexpr TextField kTextFields[] = {TextField::house, TextField::houseSuffix, TextField::building,
                                      TextField::phone, TextField::name};
-
-std::string_view TrimRight(std::string_view text) noexcept
-{
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string_view TrimLeft(std::string_view text) noexcept
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    return text;
-}
+constexpr std::size_t kMaxColumnBytes = std::numeric_limits<std::uint32_t>::max();
+constexpr std::size_t kFirstColumnBytes = 4096;
 
 }  // namespace
 
 RecordTable::RecordTable()
 {
-    clear();
+    for (Column& c : columns_)
+        c.ends.resize(kRecordCount);
+    streetIndices_.resize(kRecordCount);
+    apartments_.resize(kRecordCount);
 }
 
 void RecordTable::clear()
 {
     for (Column& c : columns_) {
-        c.bytes.clear();
-        c.ends.clear();
-        c.ends.reserve(kRecordCount);
+        c.size = 0;
+        c.count = 0;
     }
-    streetIndices_.clear();
-    streetIndices_.reserve(kRecordCount);
-    apartments_.clear();
-    apartments_.reserve(kRecordCount);
+    loaded_ = 0;
 }
 
 std::size_t RecordTable::loadedCount() const noexcept
 {
-    return streetIndices_.size();
+    return loaded_;
 }
 
-void RecordTable::appendText(TextField field, std::string_view text)
+// The column is not ready for the next record's text: the table is full, or
+// this record's text was given before and is dropped.
+void RecordTable::prepareSlot(Column& c)
 {
-    if (loadedCount() >= kRecordCount)
+    if (loaded_ >= kRecordCount)
         throw std::length_error("the record table is full");
-    if (field == TextField::house)
-        text = TrimRight(text);
-    else if (field == TextField::building)
-        text = TrimRight(TrimLeft(text));
-    Column& c = column(field);
-    if (c.ends.size() > loadedCount()) {  // given twice: the second replaces the first
-        c.ends.pop_back();
-        c.bytes.resize(c.ends.empty() ? 0 : c.ends.back());
-    }
-    if (text.size() > std::numeric_limits<std::uint32_t>::max() - c.bytes.size())
+    c.count = loaded_;
+    c.size = loaded_ == 0 ? 0 : c.ends[loaded_ - 1];
+}
+
+void RecordTable::grow(Column& c, std::size_t needed)
+{
+    if (needed > kMaxColumnBytes - c.size)
         throw std::length_error("a record table column would exceed 4 GiB");
-    c.bytes.append(text);
-    c.ends.push_back(static_cast<std::uint32_t>(c.bytes.size()));
+    c.bytes.resize(std::max({c.bytes.size() * 2, c.size + needed, kFirstColumnBytes}));
+}
+
+// House at the right, building at both ends; the blank alone, tabs stay.
+std::string_view RecordTable::trimmed(TextField field, std::string_view text) noexcept
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (field == TextField::building) {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+    }
+    return text;
 }
 
 void RecordTable::endRecord(std::uint16_t streetIndex, std::uint16_t apartment)
 {
-    if (loadedCount() >= kRecordCount)
+    if (loaded_ >= kRecordCount)
         throw std::length_error("the record table is full");
     for (TextField field : kTextFields) {
-        if (column(field).ends.size() == loadedCount())
+        if (column(field).count == loaded_)
             appendText(field, {});
     }
     char digits[8];
-    const auto written = std::to_chars(digits, digits + sizeof digits, apartment).ptr;
-    appendText(TextField::apartment, std::string_view(digits, static_cast<std::size_t>(written - digits)));
-    apartments_.push_back(apartment);
-    streetIndices_.push_back(streetIndex);
+    const char* const end = std::to_chars(digits, digits + sizeof digits, apartment).ptr;
+    appendText(TextField::apartment, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    apartments_[loaded_] = apartment;
+    streetIndices_[loaded_] = streetIndex;
+    ++loaded_;
 }
 
 void RecordTable::append(const SubscriberRecord& record)
@@ -108,7 +108,8 @@ SubscriberRecord RecordTable::record(std::size_t index) const
 std::size_t RecordTable::textEnd(TextField field, std::size_t index) const noexcept
 {
     const Column& c = column(field);
-    return index < loadedCount() ? c.ends[index] : (loadedCount() == 0 ? 0 : c.ends[loadedCount() - 1]);
+    const std::size_t last = std::min(index + 1, loaded_);
+    return last == 0 ? 0 : c.ends[last - 1];
 }
 
 std::size_t RecordTable::textBegin(TextField field, std::size_t index) const noexcept
@@ -118,26 +119,25 @@ std::size_t RecordTable::textBegin(TextField field, std::size_t index) const noe
 
 std::string_view RecordTable::text(TextField field, std::size_t index) const noexcept
 {
-    if (index >= loadedCount())
+    if (index >= loaded_)
         return {};
     const std::size_t begin = textBegin(field, index);
-    return std::string_view(column(field).bytes).substr(begin, textEnd(field, index) - begin);
+    return std::string_view(column(field).bytes.data() + begin, textEnd(field, index) - begin);
 }
 
 std::string_view RecordTable::columnBytes(TextField field, std::size_t first, std::size_t last) const noexcept
 {
-    if (first >= last)
-        return {};
     const std::size_t begin = textBegin(field, first);
-    return std::string_view(column(field).bytes).substr(begin, textEnd(field, last - 1) - begin);
+    const std::size_t end = first < last ? textEnd(field, last - 1) : begin;
+    return std::string_view(column(field).bytes.data() + begin, end - begin);
 }
 
 std::uint16_t RecordTable::streetIndex(std::size_t index) const noexcept
 {
-    return index < loadedCount() ? streetIndices_[index] : 0;
+    return index < loaded_ ? streetIndices_[index] : 0;
 }
 
 std::uint16_t RecordTable::apartment(std::size_t index) const noexcept
 {
-    return index < loadedCount() ? apartments_[index] : 0;
+    return index < loaded_ ? apartments_[index] : 0;
 }

@@ -3,6 +3,7 @@
 #include "SubscriberRecord.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,19 +57,43 @@ public:
     std::size_t textEnd(TextField field, std::size_t index) const noexcept;
 
 private:
+    // One field of every record. bytes grows by doubling and only its first
+    // `size` bytes hold texts, so that appending is a copy and two stores.
     struct Column {
         std::string bytes;
+        std::size_t size = 0;
         std::vector<std::uint32_t> ends;  // ends[i]: one past the last byte of text i
+        std::size_t count = 0;            // texts in the column
     };
     static constexpr std::size_t kFieldCount = 6;
 
     Column& column(TextField field) noexcept { return columns_[static_cast<std::size_t>(field)]; }
     const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }
+    void prepareSlot(Column& c);
+    static void grow(Column& c, std::size_t needed);
+    static std::string_view trimmed(TextField field, std::string_view text) noexcept;
 
     Column columns_[kFieldCount];
     std::vector<std::uint16_t> streetIndices_;
     std::vector<std::uint16_t> apartments_;
+    std::size_t loaded_ = 0;
 };
+
+// Inline: the loader calls it for every text of the file.
+inline void RecordTable::appendText(TextField field, std::string_view text)
+{
+    Column& c = column(field);
+    if (c.count != loaded_ || loaded_ >= kRecordCount)
+        prepareSlot(c);
+    if (field == TextField::house || field == TextField::building)
+        text = trimmed(field, text);
+    if (text.size() > c.bytes.size() - c.size)
+        grow(c, text.size());
+    if (!text.empty())
+        std::memcpy(c.bytes.data() + c.size, text.data(), text.size());
+    c.size += text.size();
+    c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
+}
 
 // The dialog holds the table by value on the main thread's stack.
 static_assert(sizeof(RecordTable) < 64 * 1024);
