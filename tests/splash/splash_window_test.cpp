@@ -212,6 +212,23 @@ TEST_F(SplashWindow, MovesAndReleasesDoNotHideIt)
     EXPECT_EQ(::GetCapture(), splash->GetSafeHwnd());
 }
 
+// What the loop offers the hook: only presses are taken, and those are consumed.
+TEST_F(SplashWindow, InputHookTakesOnlyPresses)
+{
+    ObservedSplash* splash = PrepareObserved();
+    ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
+    const HWND window = splash->GetSafeHwnd();
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP, WM_KEYUP, WM_SYSKEYUP, WM_CHAR,
+                         WM_LBUTTONDBLCLK, WM_MOUSEWHEEL, WM_TIMER, WM_PAINT}) {
+        MSG msg{window, message, 0, 0, 0, {}};
+        EXPECT_FALSE(splash->PreTranslateMessage(&msg)) << message;
+        ASSERT_FALSE(Gone()) << message;
+    }
+    MSG press{window, WM_RBUTTONDOWN, MK_RBUTTON, 0, 0, {}};
+    EXPECT_TRUE(splash->PreTranslateMessage(&press));
+    EXPECT_TRUE(Gone());
+}
+
 TEST_F(SplashWindow, TimeOutsStartTimerOne)
 {
     struct Case {
