@@ -1,0 +1,232 @@
+// The bad-file matrix through the search window under Wine: a damaged file
+// gives the error box with its message and the window stays open and
+// usable; a missing file gives its box and the window ends; a sound
+// directory shows the right rows and finds the right records.
+#include "BadFileMatrix.h"
+#include "TestDriver.h"
+
+#include "Cp1251Text.h"
+#include "DirectoryDlg.h"
+#include "Resource.h"
+#include "WinApp.h"
+
+#include "directory/RowText.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+CWinApp theApp;
+
+namespace {
+
+constexpr int kListBuffer = 260;
+
+std::wstring Utf8ToWide(const std::string& text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+std::wstring TextOf(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// What the list view shows in a cell, through a buffer of the list's usual size.
+std::wstring CellShown(HWND list, int row, int column)
+{
+    std::wstring buffer(kListBuffer, L'\0');
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = buffer.data();
+    item.cchTextMax = kListBuffer;
+    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return std::wstring(item.pszText, static_cast<std::size_t>(length));
+}
+
+int RowCount(HWND list)
+{
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+// The case's directory as the core loads it, to compare rows with.
+struct CoreDirectory {
+    RecordTable records;
+    StreetTable streets;
+    ResultList identity;
+
+    explicit CoreDirectory(const BadFileCase& c)
+    {
+        try {
+            LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), records, streets, identity);
+        } catch (const std::exception&) {
+            // A damaged case keeps what was read.
+        }
+    }
+    std::wstring Cell(std::size_t record, int column) const
+    {
+        const auto text = CellText(identity, records, streets, static_cast<int>(record), column);
+        return Cp1251ToWide(text.value_or("").substr(0, kListBuffer - 1));
+    }
+};
+
+class BadFileWindow : public testing::TestWithParam<std::size_t> {
+protected:
+    const BadFileCase& Case() const { return BadFileCases()[GetParam()]; }
+
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("kesto-bad-file-window-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetParam()));
+        std::filesystem::create_directories(folder);
+        WriteCaseFiles(Case(), folder);
+        saved = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(saved);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    HWND Item(int id) const { return GetDlgItem(*dialog, id); }
+    HWND List() const { return Item(IDC_RESULT_LIST); }
+    void Command(int id) const
+    {
+        SendMessageW(*dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+    }
+
+    // A search as the user sets it up: texts in the six boxes, the check
+    // box, then the Search button.
+    void Search(const SearchCriteria& criteria) const
+    {
+        const std::pair<int, const std::string*> boxes[] = {
+            {IDC_PHONE_BOX, &criteria.phoneText},       {IDC_NAME_BOX, &criteria.nameText},
+            {IDC_STREET_BOX, &criteria.streetText},     {IDC_HOUSE_BOX, &criteria.houseText},
+            {IDC_BUILDING_BOX, &criteria.buildingText}, {IDC_APARTMENT_BOX, &criteria.apartmentText},
+        };
+        for (const auto& [id, text] : boxes)
+            SetWindowTextW(Item(id), Cp1251ToWide(*text).c_str());
+        CheckDlgButton(*dialog, IDC_SIMILAR, criteria.similar ? BST_CHECKED : BST_UNCHECKED);
+        Command(IDC_SEARCH);
+    }
+
+    bool Alive() const
+    {
+        return IsWindow(dialog->GetSafeHwnd()) && IsWindowVisible(*dialog) && IsWindowEnabled(*dialog);
+    }
+
+    INT_PTR Run()
+    {
+        theApp.mainWnd = dialog.get();
+        driver.Start();
+        const INT_PTR result = dialog->DoModal();
+        theApp.mainWnd = nullptr;
+        EXPECT_TRUE(driver.Finished()) << "steps left when the window ended";
+        EXPECT_FALSE(driver.TimedOut());
+        return result;
+    }
+
+    std::filesystem::path folder, saved;
+    std::unique_ptr<CDirectoryDlg> dialog = std::make_unique<CDirectoryDlg>();
+    TestDriver driver;
+};
+
+TEST_P(BadFileWindow, ShowsTheErrorBoxOrTheRightRows)
+{
+    const BadFileCase& c = Case();
+    const CoreDirectory core(c);
+    MessageBoxSeen box;
+    const auto boxAppears = [&] {
+        box = FindMessageBox();
+        return box.window != nullptr;
+    };
+
+    if (c.outcome != LoadOutcome::loaded) {
+        // The file's own box; after OK the window ends without being used.
+        driver.Then(boxAppears).ThenDo([&] {
+            EXPECT_EQ(box.text, c.outcome == LoadOutcome::recordFileNotOpened ? L"ERROR: проблемы с файлом test.TTT"
+                                                                              : L"ERROR: проблемы с файлом UUUU.str");
+            EXPECT_FALSE(box.stopIcon);
+            PressMessageBoxOk(box.window);
+        });
+        Run();
+        EXPECT_FALSE(IsWindow(dialog->GetSafeHwnd()));
+        return;
+    }
+
+    if (c.error) {
+        // The read error's box with the stop icon; after OK the window is
+        // open, shows what was read and still searches.
+        driver.Then(boxAppears)
+            .ThenDo([&] {
+                EXPECT_EQ(box.text, Utf8ToWide(c.error->Message()));
+                EXPECT_TRUE(box.stopIcon);
+                PressMessageBoxOk(box.window);
+            })
+            .Then([&] { return Alive(); })
+            .ThenDo([&] {
+                EXPECT_FALSE(FindMessageBox().window) << "one box only";
+                EXPECT_EQ(RowCount(List()), static_cast<int>(kRecordCount));
+                for (std::size_t record : {std::size_t{0}, c.recordsLoaded ? c.recordsLoaded - 1 : 0,
+                                           c.recordsLoaded, kRecordCount - 1}) {
+                    for (int column = 0; column < 3; ++column)
+                        EXPECT_EQ(CellShown(List(), static_cast<int>(record), column), core.Cell(record, column))
+                            << "record " << record << " column " << column;
+                }
+                Search(SearchCriteria{});
+                EXPECT_TRUE(Alive());
+                EXPECT_EQ(RowCount(List()), static_cast<int>(c.recordsLoaded)) << "only loaded records are found";
+                Command(IDCANCEL);
+            });
+        EXPECT_EQ(Run(), IDCANCEL);
+        return;
+    }
+
+    driver.Then([&] { return Alive(); }).ThenDo([&] {
+        EXPECT_FALSE(FindMessageBox().window);
+        EXPECT_EQ(RowCount(List()), static_cast<int>(kRecordCount));
+        for (const ExpectedRow& row : c.rows) {
+            const int r = static_cast<int>(row.record);
+            EXPECT_EQ(CellShown(List(), r, 0), Cp1251ToWide(row.name.substr(0, kListBuffer - 1))) << "record " << r;
+            EXPECT_EQ(CellShown(List(), r, 1), Cp1251ToWide(row.phone)) << "record " << r;
+            EXPECT_EQ(CellShown(List(), r, 2), Cp1251ToWide(row.address)) << "record " << r;
+        }
+        for (const ExpectedSearch& search : c.searches) {
+            SCOPED_TRACE("phone " + search.criteria.phoneText + (search.criteria.similar ? ", similar" : ", exact"));
+            Search(search.criteria);
+            ASSERT_EQ(RowCount(List()), static_cast<int>(search.hits.size()));
+            for (std::size_t r = 0; r < search.hits.size(); ++r)
+                for (int column = 0; column < 3; ++column)
+                    EXPECT_EQ(CellShown(List(), static_cast<int>(r), column), core.Cell(search.hits[r], column));
+        }
+        Command(IDC_RESET);
+        for (int id : {IDC_PHONE_BOX, IDC_NAME_BOX, IDC_STREET_BOX, IDC_HOUSE_BOX, IDC_BUILDING_BOX, IDC_APARTMENT_BOX})
+            EXPECT_EQ(TextOf(Item(id)), L"*") << "box " << id;
+        EXPECT_TRUE(Alive());
+        Command(IDCANCEL);
+    });
+    EXPECT_EQ(Run(), IDCANCEL);
+}
+
+std::string CaseName(const testing::TestParamInfo<std::size_t>& info)
+{
+    std::string name = BadFileCases()[info.param].name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return std::to_string(info.param) + "_" + name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, BadFileWindow, testing::Range<std::size_t>(0, BadFileCases().size()), CaseName);
+
+}  // namespace
