@@ -11,6 +11,7 @@
 #include "tools/SampleGenerator.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -64,9 +65,50 @@ bool TakeCriterion(const std::optional<std::string>& argument, std::string_view 
     return false;
 }
 
-std::string Count(std::string_view what, std::size_t count)
+// What check finds in one data file.
+struct FileCheck {
+    bool opened = false;
+    std::optional<std::string> readError;  // ReadError::what()
+    std::uint64_t trailingBytes = 0;
+    std::size_t wideTexts = 0;
+};
+
+// Each file on its own, so that the report says how far each one got.
+template <typename Read>
+FileCheck CheckFile(const std::filesystem::path& folder, const char* fileName, std::size_t bufferSize, Read read)
 {
-    return std::string(what) + ": " + std::to_string(count);
+    FileCheck check;
+    FileSource file(folder / fileName);
+    if (!file.isOpen())
+        return check;
+    check.opened = true;
+    ArchiveReader archive(file, fileName, bufferSize);
+    try {
+        read(archive);
+    } catch (const ReadError& error) {
+        check.readError = error.what();
+        return check;
+    }
+    check.trailingBytes = archive.remaining();
+    check.wideTexts = archive.wideTexts();
+    return check;
+}
+
+// "0", or "2 (записи 17, 40)": the count and the first few records.
+std::string StreetsOutsideTheTable(const RecordTable& records)
+{
+    constexpr std::size_t kListed = 10;
+    std::size_t count = 0;
+    std::string listed;
+    for (std::size_t i = 0; i < kRecordCount; ++i) {
+        if (records.streetIndex(i) < kStreetCount)
+            continue;
+        if (++count <= kListed)
+            listed += (count == 1 ? " (записи " : ", ") + std::to_string(i);
+    }
+    if (count == 0)
+        return "0";
+    return std::to_string(count) + listed + (count > kListed ? ", …)" : ")");
 }
 
 }  // namespace
@@ -111,62 +153,41 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     return kDone;
 }
 
-// Each file on its own, so that the report says how far each one got.
 int RunCheck(const CliOptions& options, const CliOutput& output)
 {
     auto print = [&](const std::string& line) { output.out << EncodeMessage(line, output.encoding) << '\n'; };
     const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
     auto directory = std::make_unique<Directory>();
-    std::size_t wideTexts = 0;
-    {
-        FileSource file(folder / kRecordFileName);
-        if (!file.isOpen()) {
-            output.message(kRecordFileError);
-            return kError;
-        }
-        ArchiveReader archive(file, kRecordFileName, kRecordBufferSize);
-        try {
-            ReadRecords(archive, directory->records);
-        } catch (const ReadError& error) {
-            print(std::string(kRecordFileName) + ": прочитано записей " +
-                  std::to_string(directory->records.loadedCount()) + " из " + std::to_string(kRecordCount));
-            output.message(error.what());
-            return kError;
-        }
-        print(std::string(kRecordFileName) + ": записей " + std::to_string(kRecordCount) + " из " +
-              std::to_string(kRecordCount) + ", лишних байтов в конце " + std::to_string(archive.remaining()));
-        wideTexts += archive.wideTexts();
-    }
-    {
-        FileSource file(folder / kStreetFileName);
-        if (!file.isOpen()) {
-            output.message(kStreetFileError);
-            return kError;
-        }
-        ArchiveReader archive(file, kStreetFileName, kStreetBufferSize);
-        try {
-            ReadStreets(archive, directory->streets);
-        } catch (const ReadError& error) {
-            output.message(error.what());
-            return kError;
-        }
-        print(std::string(kStreetFileName) + ": названий улиц " + std::to_string(kStreetCount) + " из " +
-              std::to_string(kStreetCount) + ", лишних байтов в конце " + std::to_string(archive.remaining()));
-        wideTexts += archive.wideTexts();
-    }
-    print(Count("текстов в UTF-16", wideTexts));
 
-    std::string outside;
-    std::size_t outsideCount = 0;
-    for (std::size_t i = 0; i < kRecordCount; ++i) {
-        if (directory->records.streetIndex(i) < kStreetCount)
-            continue;
-        if (++outsideCount <= 10)
-            outside += (outsideCount == 1 ? " (записи " : ", ") + std::to_string(i);
+    const FileCheck records = CheckFile(folder, kRecordFileName, kRecordBufferSize,
+                                        [&](ArchiveReader& archive) { ReadRecords(archive, directory->records); });
+    if (!records.opened) {
+        output.message(kRecordFileError);
+        return kError;
     }
-    if (outsideCount > 10)
-        outside += ", …";
-    print(Count("записей с номером улицы вне таблицы улиц", outsideCount) + (outsideCount ? outside + ")" : ""));
+    if (records.readError) {
+        print(std::string(kRecordFileName) + ": прочитано записей " +
+              std::to_string(directory->records.loadedCount()) + " из " + std::to_string(kRecordCount));
+        output.message(*records.readError);
+        return kError;
+    }
+    print(std::string(kRecordFileName) + ": записей " + std::to_string(kRecordCount) + " из " +
+          std::to_string(kRecordCount) + ", лишних байтов в конце " + std::to_string(records.trailingBytes));
+
+    const FileCheck streets = CheckFile(folder, kStreetFileName, kStreetBufferSize,
+                                        [&](ArchiveReader& archive) { ReadStreets(archive, directory->streets); });
+    if (!streets.opened) {
+        output.message(kStreetFileError);
+        return kError;
+    }
+    if (streets.readError) {
+        output.message(*streets.readError);
+        return kError;
+    }
+    print(std::string(kStreetFileName) + ": названий улиц " + std::to_string(kStreetCount) + " из " +
+          std::to_string(kStreetCount) + ", лишних байтов в конце " + std::to_string(streets.trailingBytes));
+    print("текстов в UTF-16: " + std::to_string(records.wideTexts + streets.wideTexts));
+    print("записей с номером улицы вне таблицы улиц: " + StreetsOutsideTheTable(directory->records));
     return kDone;
 }
 

@@ -6,6 +6,8 @@
 
 #include "directory/Cp1251.h"
 
+#include <exception>
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, ArgumentBytes argumentBytes)
 {
     // Inside, arguments are UTF-8: Windows-1251 ones are converted once here.
@@ -28,12 +30,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         out << EncodeMessage(HelpText(options.command), output.encoding);
         return 0;
     }
-    switch (options.command) {
-    case CliCommand::search: return RunSearch(options, output);
-    case CliCommand::dump: return RunDump(options, output);
-    case CliCommand::check: return RunCheck(options, output);
-    case CliCommand::sample: return RunSample(options, output);
-    case CliCommand::none: break;
+    try {
+        switch (options.command) {
+        case CliCommand::search: return RunSearch(options, output);
+        case CliCommand::dump: return RunDump(options, output);
+        case CliCommand::check: return RunCheck(options, output);
+        case CliCommand::sample: return RunSample(options, output);
+        case CliCommand::none: break;
+        }
+    } catch (const std::exception& error) {  // out of memory and the like: a message, not a crash
+        output.message(std::string("kesto-cli: ") + error.what());
     }
     return 2;
 }

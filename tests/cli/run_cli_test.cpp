@@ -320,6 +320,22 @@ TEST_F(CliTest, SampleWritesADirectoryThatSearchReads)
     EXPECT_NE(lenina.out.find("\tЛенина  д."), std::string::npos);
 }
 
+// Folder names come from the command line in its encoding and reach the file system intact.
+TEST_F(CliTest, FoldersWithCyrillicNames)
+{
+    const std::u8string root = root_.u8string();
+    const std::string utf8Dir = std::string(root.begin(), root.end()) + "/Справочник";
+    EXPECT_EQ(RunTool({"sample", "--out", utf8Dir}).code, 0);
+    EXPECT_TRUE(fs::exists(root_ / fs::path(u8"Справочник") / kRecordFileName));
+    EXPECT_EQ(RunTool({"check", "--data", utf8Dir}).code, 0);
+#ifndef _WIN32
+    // A terminal in Windows-1251 names files in Windows-1251 bytes.
+    const std::string cp1251Dir = root_.string() + "/" + Cp("Данные");
+    EXPECT_EQ(RunTool({"sample", "--out", cp1251Dir}).code, 0);
+    EXPECT_EQ(RunTool({"check", "--encoding", "cp1251", "--data", cp1251Dir}).code, 0);
+#endif
+}
+
 TEST_F(CliTest, HelpForTheToolAndEachCommand)
 {
     const CliRun tool = RunTool({"--help"});
