@@ -19,10 +19,13 @@ function(kesto_find_gtest)
 endfunction()
 
 # The display and Wine prefix that Windows tests share: set up once, torn down after.
+# Registered once for the whole tree: a second start would end the display under running tests.
 function(kesto_add_wine_fixture)
-  if(NOT WIN32 OR TEST kesto_display_start)
+  get_property(done GLOBAL PROPERTY KESTO_WINE_FIXTURE)
+  if(NOT WIN32 OR done)
     return()
   endif()
+  set_property(GLOBAL PROPERTY KESTO_WINE_FIXTURE ON)
   add_test(NAME kesto_display_start
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/test-display start ${KESTO_WINE_STATE})
   set_tests_properties(kesto_display_start PROPERTIES FIXTURES_SETUP wine_display)
