@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <numeric>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -51,6 +53,7 @@ std::string Fold(std::string_view text, const FoldTable& fold)
     return out;
 }
 
+// The first occurrence of needle at or after from.
 std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from) noexcept
 {
 #if defined(__GLIBC__)
@@ -61,12 +64,34 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::s
 #endif
 }
 
+// The apartment number whose "%u" text is exactly this one, if any.
+std::optional<std::uint16_t> ApartmentNumber(std::string_view text) noexcept
+{
+    if (text.empty() || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    std::uint16_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
 // One text criterion that is not always met. The needle is folded when the
 // search ignores case or ё.
 struct TextTest {
     TextField field;
     std::string needle;
     bool similar;
+};
+
+// What finds the candidates of a block, in one pass over one store; the
+// other criteria are then tested on each candidate alone.
+enum class Lead {
+    everyRecord,  // nothing narrows: every record is a candidate
+    noRecord,     // a criterion that no record can meet
+    apartment,    // an exact apartment number: a pass over the numbers
+    text,         // one substring search over the block's bytes of a field
+    street,       // a pass over the street indices
 };
 
 class Scan {
@@ -81,17 +106,9 @@ public:
         addTest(TextField::house, criteria.houseText, criteria.similar);
         addTest(TextField::building, criteria.buildingText, criteria.similar);
         addTest(TextField::apartment, criteria.apartmentText, criteria.similar);
-        if (!IsWildcard(criteria.streetText)) {
-            const std::string street = folded(criteria.streetText);
-            streetMatches_.emplace();
-            for (std::size_t i = 0; i < kStreetCount; ++i)
-                (*streetMatches_)[i] = folded(streets.names[i]) == street;
-        }
-        // The similar test that leads: one substring search over a block's bytes.
-        const auto lead = std::find_if(tests_.begin(), tests_.end(), [](const TextTest& t) { return t.similar; });
-        leads_ = lead != tests_.end();
-        if (leads_)
-            std::rotate(tests_.begin(), lead, lead + 1);
+        if (!IsWildcard(criteria.streetText))
+            matchStreets(criteria.streetText, streets);
+        chooseLead();
     }
 
     // Appends the hits among records [first, last).
@@ -100,17 +117,46 @@ public:
         last = std::min(last, records_.loadedCount());
         if (first >= last)
             return;
-        if (!leads_) {
+        const auto offer = [&](std::size_t r) {
+            if (meetsTests(r))
+                results.entries[results.count++] = static_cast<std::uint16_t>(r);
+        };
+        switch (lead_) {
+        case Lead::noRecord:
+            return;
+        case Lead::everyRecord:
+            if (tests_.empty() && !testStreet_) {  // all six wildcards
+                std::iota(results.entries.begin() + results.count,
+                          results.entries.begin() + results.count + (last - first), static_cast<std::uint16_t>(first));
+                results.count = static_cast<std::uint16_t>(results.count + (last - first));
+                return;
+            }
             for (std::size_t r = first; r < last; ++r)
-                if (meetsFrom(0, r))
-                    results.entries[results.count++] = static_cast<std::uint16_t>(r);
+                offer(r);
+            return;
+        case Lead::apartment: {
+            const std::uint16_t* apartments = records_.apartments().data();
+            const std::uint16_t wanted = apartment_;  // locals: the hits' stores alias no member
+            pass(first, last, results, offer, [=](std::size_t r) { return apartments[r] == wanted; });
             return;
         }
-        candidates_.clear();
-        collectLeadHits(first, last);
-        for (std::size_t r : candidates_)
-            if (meetsFrom(1, r))
-                results.entries[results.count++] = static_cast<std::uint16_t>(r);
+        case Lead::street: {
+            // Entry kStreetCount stands for every index beyond the table: no street.
+            const std::uint16_t* streets = records_.streetIndices().data();
+            if (onlyStreet_) {
+                const std::uint16_t only = *onlyStreet_;
+                pass(first, last, results, offer, [=](std::size_t r) { return streets[r] == only; });
+                return;
+            }
+            const auto matches = streetMatches_;
+            pass(first, last, results, offer,
+                 [&](std::size_t r) { return matches[std::min<std::size_t>(streets[r], kStreetCount)]; });
+            return;
+        }
+        case Lead::text:
+            forEachTextHit(first, last, offer);
+            return;
+        }
     }
 
 private:
@@ -121,48 +167,126 @@ private:
         tests_.push_back({field, folded(text), similar});
     }
 
+    void matchStreets(const std::string& streetText, const StreetTable& streets)
+    {
+        testStreet_ = true;
+        const std::string street = folded(streetText);
+        std::size_t matchCount = 0;
+        for (std::size_t i = 0; i < kStreetCount; ++i) {
+            streetMatches_[i] = folded(streets.names[i]) == street;
+            if (streetMatches_[i]) {
+                ++matchCount;
+                onlyStreet_ = static_cast<std::uint16_t>(i);
+            }
+        }
+        anyStreet_ = matchCount > 0;
+        if (matchCount != 1)
+            onlyStreet_.reset();
+    }
+
+    // The lead takes its criterion out of the tests left for the candidates.
+    void chooseLead()
+    {
+        const auto find = [&](auto&& which) { return std::find_if(tests_.begin(), tests_.end(), which); };
+        const auto exactApartment = find([](const TextTest& t) { return t.field == TextField::apartment && !t.similar; });
+        const auto exactText = find([](const TextTest& t) { return !t.similar && !t.needle.empty(); });
+        const auto similarText = find([](const TextTest& t) { return t.similar; });
+        if (testStreet_ && !anyStreet_) {
+            lead_ = Lead::noRecord;
+        } else if (exactApartment != tests_.end()) {
+            // Only a "%u" text can equal an apartment's; folding leaves digits alone.
+            const auto number = ApartmentNumber(exactApartment->needle);
+            lead_ = number ? Lead::apartment : Lead::noRecord;
+            apartment_ = number.value_or(0);
+            tests_.erase(exactApartment);
+        } else if (exactText != tests_.end() || similarText != tests_.end()) {
+            const auto text = exactText != tests_.end() ? exactText : similarText;
+            lead_ = Lead::text;
+            leadTest_ = *text;
+            tests_.erase(text);
+        } else if (testStreet_) {
+            lead_ = Lead::street;
+            testStreet_ = false;
+        }
+    }
+
+    // One pass over the records for which isHit decides. Sixteen at a time:
+    // most chunks hold no hit and cost one test. With nothing left to test,
+    // each index is stored and counted only when it is a hit.
+    template <class Offer, class IsHit>
+    void pass(std::size_t first, std::size_t last, ResultList& results, const Offer& offer, const IsHit& isHit)
+    {
+        constexpr std::size_t kChunk = 16;
+        const bool leadDecides = tests_.empty() && !testStreet_;
+        const auto take = [&](std::size_t from, std::size_t to) {
+            if (!leadDecides) {
+                for (std::size_t r = from; r < to; ++r)
+                    if (isHit(r))
+                        offer(r);
+                return;
+            }
+            std::uint16_t* entries = results.entries.data();
+            std::size_t count = results.count;
+            for (std::size_t r = from; r < to; ++r) {
+                entries[count] = static_cast<std::uint16_t>(r);
+                count += isHit(r) ? 1 : 0;
+            }
+            results.count = static_cast<std::uint16_t>(count);
+        };
+        std::size_t r = first;
+        for (; r + kChunk <= last; r += kChunk) {
+            unsigned any = 0;  // a sum, not a branch, so that it can run in vector registers
+            for (std::size_t k = 0; k < kChunk; ++k)
+                any |= isHit(r + k) ? 1u : 0u;
+            if (any)
+                take(r, r + kChunk);
+        }
+        take(r, last);
+    }
+
     std::string folded(std::string_view text) const { return fold_ ? Fold(text, *fold_) : std::string(text); }
 
-    // Records of the block whose lead field holds the needle: one search over
-    // the block's bytes; a match across two texts counts for neither.
-    void collectLeadHits(std::size_t first, std::size_t last)
+    // Calls found(r) for each record of the block whose lead field meets the
+    // lead test, from one search over the block's bytes. A match across two
+    // texts counts for neither; an exact match must be a whole text.
+    template <class Found>
+    void forEachTextHit(std::size_t first, std::size_t last, const Found& found)
     {
-        const TextTest& lead = tests_.front();
-        std::string_view bytes = records_.columnBytes(lead.field, first, last);
+        const std::uint32_t* ends = records_.textEnds(leadTest_.field).data();
+        const std::size_t base = first == 0 ? 0 : ends[first - 1];
+        std::string_view bytes(records_.columnData(leadTest_.field) + base, ends[last - 1] - base);
         if (fold_) {
             scratch_ = Fold(bytes, *fold_);
             bytes = scratch_;
         }
-        const std::size_t base = records_.textBegin(lead.field, first);
+        const std::string_view needle = leadTest_.needle;
         std::size_t from = 0;
-        std::size_t r = first;
-        for (;;) {
-            const std::size_t at = FindBytes(bytes, lead.needle, from);
+        for (std::size_t r = first; r < last;) {
+            const std::size_t at = FindBytes(bytes, needle, from);
             if (at == std::string_view::npos)
                 return;
-            while (records_.textEnd(lead.field, r) - base <= at)
-                ++r;
-            const std::size_t end = records_.textEnd(lead.field, r) - base;
-            if (at + lead.needle.size() > end) {
-                from = at + 1;
-                continue;
-            }
-            candidates_.push_back(r);
-            if (++r == last)
-                return;
+            // The record whose text holds byte at: the first to end after it.
+            r = static_cast<std::size_t>(std::upper_bound(ends + r, ends + last, base + at) - ends);
+            const std::size_t begin = (r == 0 ? 0 : ends[r - 1]) - base;
+            const std::size_t end = ends[r] - base;
+            if (leadTest_.similar ? at + needle.size() <= end : at == begin && end - begin == needle.size())
+                found(r);
+            // The first match inside a text decides it: a later one starts
+            // later, so it would run past the text's end as well.
+            ++r;
             from = end;
         }
     }
 
-    bool meetsFrom(std::size_t firstTest, std::size_t r)
+    bool meetsTests(std::size_t r)
     {
-        if (streetMatches_) {
+        if (testStreet_) {
             const std::uint16_t street = records_.streetIndex(r);
-            if (street >= kStreetCount || !(*streetMatches_)[street])
+            if (!streetMatches_[std::min<std::size_t>(street, kStreetCount)])
                 return false;
         }
-        for (std::size_t t = firstTest; t < tests_.size(); ++t)
-            if (!meets(tests_[t], records_.text(tests_[t].field, r)))
+        for (const TextTest& test : tests_)
+            if (!meets(test, records_.text(test.field, r)))
                 return false;
         return true;
     }
@@ -173,9 +297,10 @@ private:
             if (text.size() != test.needle.size())
                 return false;
             if (!fold_)
-                return std::memcmp(text.data(), test.needle.data(), text.size()) == 0;
-            return std::equal(text.begin(), text.end(), test.needle.begin(),
-                              [&](char a, char b) { return (*fold_)[static_cast<unsigned char>(a)] == static_cast<unsigned char>(b); });
+                return text.empty() || std::memcmp(text.data(), test.needle.data(), text.size()) == 0;
+            return std::equal(text.begin(), text.end(), test.needle.begin(), [&](char a, char b) {
+                return (*fold_)[static_cast<unsigned char>(a)] == static_cast<unsigned char>(b);
+            });
         }
         if (fold_) {
             scratch_ = Fold(text, *fold_);
@@ -186,10 +311,14 @@ private:
 
     const RecordTable& records_;
     std::optional<FoldTable> fold_;
-    std::vector<TextTest> tests_;  // the lead similar test first, when there is one
-    bool leads_ = false;
-    std::optional<std::array<bool, kStreetCount>> streetMatches_;
-    std::vector<std::size_t> candidates_;
+    std::vector<TextTest> tests_;  // tested on each candidate; not the lead's
+    Lead lead_ = Lead::everyRecord;
+    TextTest leadTest_{};
+    std::uint16_t apartment_ = 0;
+    bool testStreet_ = false;  // the street is tested on each candidate
+    bool anyStreet_ = false;
+    std::optional<std::uint16_t> onlyStreet_;  // when exactly one street matches
+    std::array<bool, kStreetCount + 1> streetMatches_{};  // the last: any index beyond the table
     std::string scratch_;
 };
 

@@ -32,11 +32,6 @@ void RecordTable::clear()
     loaded_ = 0;
 }
 
-std::size_t RecordTable::loadedCount() const noexcept
-{
-    return loaded_;
-}
-
 // The column is not ready for the next record's text: the table is full, or
 // this record's text was given before and is dropped.
 void RecordTable::prepareSlot(Column& c)
@@ -117,14 +112,6 @@ std::size_t RecordTable::textBegin(TextField field, std::size_t index) const noe
     return index == 0 ? 0 : textEnd(field, index - 1);
 }
 
-std::string_view RecordTable::text(TextField field, std::size_t index) const noexcept
-{
-    if (index >= loaded_)
-        return {};
-    const std::size_t begin = textBegin(field, index);
-    return std::string_view(column(field).bytes.data() + begin, textEnd(field, index) - begin);
-}
-
 std::string_view RecordTable::columnBytes(TextField field, std::size_t first, std::size_t last) const noexcept
 {
     const std::size_t begin = textBegin(field, first);
@@ -132,12 +119,3 @@ std::string_view RecordTable::columnBytes(TextField field, std::size_t first, st
     return std::string_view(column(field).bytes.data() + begin, end - begin);
 }
 
-std::uint16_t RecordTable::streetIndex(std::size_t index) const noexcept
-{
-    return index < loaded_ ? streetIndices_[index] : 0;
-}
-
-std::uint16_t RecordTable::apartment(std::size_t index) const noexcept
-{
-    return index < loaded_ ? apartments_[index] : 0;
-}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ public:
     RecordTable();
 
     static constexpr std::size_t size() noexcept { return kRecordCount; }
-    std::size_t loadedCount() const noexcept;
+    std::size_t loadedCount() const noexcept { return loaded_; }
 
     // Takes the next record in file order. House and building are stored
     // trimmed of blanks (house at the right, building at both ends), so that
@@ -46,8 +47,11 @@ public:
 
     SubscriberRecord record(std::size_t index) const;
     std::string_view text(TextField field, std::size_t index) const noexcept;
-    std::uint16_t streetIndex(std::size_t index) const noexcept;
-    std::uint16_t apartment(std::size_t index) const noexcept;
+    std::uint16_t streetIndex(std::size_t index) const noexcept
+    {
+        return index < loaded_ ? streetIndices_[index] : 0;
+    }
+    std::uint16_t apartment(std::size_t index) const noexcept { return index < loaded_ ? apartments_[index] : 0; }
 
     // A field's bytes for records [first, last), and where each text begins
     // and ends, as offsets into the field's whole column. Records not loaded
@@ -55,6 +59,17 @@ public:
     std::string_view columnBytes(TextField field, std::size_t first, std::size_t last) const noexcept;
     std::size_t textBegin(TextField field, std::size_t index) const noexcept;
     std::size_t textEnd(TextField field, std::size_t index) const noexcept;
+
+    // The stores themselves, for passes over every loaded record: a column's
+    // bytes (offsets as above), the end of each loaded record's text, and
+    // the numbers of each loaded record.
+    const char* columnData(TextField field) const noexcept { return column(field).bytes.data(); }
+    std::span<const std::uint32_t> textEnds(TextField field) const noexcept
+    {
+        return {column(field).ends.data(), loaded_};
+    }
+    std::span<const std::uint16_t> streetIndices() const noexcept { return {streetIndices_.data(), loaded_}; }
+    std::span<const std::uint16_t> apartments() const noexcept { return {apartments_.data(), loaded_}; }
 
 private:
     // One field of every record. bytes grows by doubling and only its first
@@ -74,7 +89,7 @@ private:
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
 
     Column columns_[kFieldCount];
-    std::vector<std::uint16_t> streetIndices_;
+    std::vector<std::uint16_t> streetIndices_;  // kRecordCount entries, the first loaded_ in use
     std::vector<std::uint16_t> apartments_;
     std::size_t loaded_ = 0;
 };
@@ -93,6 +108,16 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
         std::memcpy(c.bytes.data() + c.size, text.data(), text.size());
     c.size += text.size();
     c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
+}
+
+// Inline: the search reads a candidate's texts through it.
+inline std::string_view RecordTable::text(TextField field, std::size_t index) const noexcept
+{
+    if (index >= loaded_)
+        return {};
+    const Column& c = column(field);
+    const std::size_t begin = index == 0 ? 0 : c.ends[index - 1];
+    return std::string_view(c.bytes.data() + begin, c.ends[index] - begin);
 }
 
 // The dialog holds the table by value on the main thread's stack.

@@ -121,6 +121,8 @@ TEST_F(RecordSearchTest, MeetsTheSixCriteriaAsTheProgramDoes)
         {"apartment similar 3", {.apartmentText = "3"}, {6}, true},
         {"three criteria at once",
          {.streetText = W("Ленина"), .houseText = "12", .apartmentText = "15", .similar = false}, {1}},
+        {"exact empty phone beside an exact name", {.nameText = W("Елкин"), .phoneText = "", .similar = false}, {4}},
+        {"exact name that another record's name begins with", {.nameText = W("Ёлки"), .similar = false}, {}},
         {"two similar criteria", {.nameText = W("ин"), .apartmentText = "5"}, {3, 4}},
         {"ignore case", {.nameText = W("иванов"), .ignoreCase = true}, {1, 2}},
         {"ignore case, Ё", {.nameText = W("ЁЛКИН"), .similar = false, .ignoreCase = true}, {3}},
