@@ -8,6 +8,9 @@
 
 namespace {
 
+// The records after which the columns are sized for the whole file.
+constexpr std::size_t kFirstBlock = 271;
+
 // One record, fields in file order, each text straight from the archive's
 // buffer into its column.
 void ReadRecord(ArchiveReader& archive, RecordTable& records)
@@ -29,8 +32,11 @@ void ReadRecords(ArchiveReader& archive, RecordTable& records)
     records.clear();
     std::size_t index = 0;
     try {
-        for (; index < kRecordCount; ++index)
+        for (; index < kRecordCount; ++index) {
             ReadRecord(archive, records);
+            if (index + 1 == kFirstBlock)
+                records.reserveAtLoadedRate(archive.remaining());
+        }
     } catch (const ReadError& error) {
         throw error.within("запись " + std::to_string(index));
     } catch (const std::length_error&) {  // a column past 4 GiB: only a file that large

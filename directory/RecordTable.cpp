@@ -61,13 +61,32 @@ std::string_view RecordTable::trimmed(TextField field, std::string_view text) no
     return text;
 }
 
+void RecordTable::reserveAtLoadedRate(std::uint64_t bytesToCome)
+{
+    if (loaded_ == 0)
+        return;
+    for (Column& c : columns_) {
+        const std::uint64_t rate = std::uint64_t{c.size} * kRecordCount / loaded_;
+        const std::uint64_t expected = std::min<std::uint64_t>(rate + rate / 4, c.size + bytesToCome);
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(expected + kFirstColumnBytes, kMaxColumnBytes));
+        if (wanted > c.bytes.size())
+            c.bytes.resize(wanted);
+    }
+}
+
 void RecordTable::endRecord(std::uint16_t streetIndex, std::uint16_t apartment)
 {
     if (loaded_ >= kRecordCount)
         throw std::length_error("the record table is full");
-    for (TextField field : kTextFields) {
-        if (column(field).count == loaded_)
-            appendText(field, {});
+    // Each text column holds loaded_ or loaded_ + 1 texts: all five were
+    // given when their sum says so.
+    std::size_t given = 0;
+    for (TextField field : kTextFields)
+        given += column(field).count;
+    if (given != std::size(kTextFields) * (loaded_ + 1)) {
+        for (TextField field : kTextFields)
+            if (column(field).count == loaded_)
+                appendText(field, {});
     }
     char digits[8];
     const char* const end = std::to_chars(digits, digits + sizeof digits, apartment).ptr;

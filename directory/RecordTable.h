@@ -44,6 +44,10 @@ public:
     // twice for one record replaces the first.
     void appendText(TextField field, std::string_view text);
     void endRecord(std::uint16_t streetIndex, std::uint16_t apartment);
+    // Sizes each column for all kRecordCount records at the rate of the
+    // records loaded so far, so that a load seldom has to move a column;
+    // never beyond what the bytes still to come could add.
+    void reserveAtLoadedRate(std::uint64_t bytesToCome);
 
     SubscriberRecord record(std::size_t index) const;
     std::string_view text(TextField field, std::size_t index) const noexcept;
