@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Maps every byte to the form the comparison sees. Folding is byte for byte,
@@ -62,6 +66,81 @@ std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::s
 #else
     return haystack.find(needle, from);
 #endif
+}
+
+// Calls hit(at) for the occurrences of a non-empty needle in haystack, in
+// order; hit returns the position from which to look on (npos: stop), so
+// that it can skip the rest of a text. Sixteen positions at a time are
+// tested on the needle's first and last byte, and only where both agree are
+// the bytes between compared: several times the speed of memmem on these
+// short needles, and no call per hit.
+template <class Hit>
+void ForEachOccurrence(std::string_view haystack, std::string_view needle, const Hit& hit)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::size_t n = needle.size();
+    const std::size_t size = haystack.size();
+    const char* const s = haystack.data();
+    std::size_t from = 0;  // the first position that may still start one
+    if (n == 1) {
+        while (from < size) {
+            const void* found = std::memchr(s + from, needle[0], size - from);
+            if (!found)
+                return;
+            from = hit(static_cast<std::size_t>(static_cast<const char*>(found) - s));
+        }
+        return;
+    }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    for (; size >= n - 1 + 16 && i <= size - (n - 1 + 16); i += 16) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
+            if (at < from || std::memcmp(s + at + 1, needle.data() + 1, n - 2) != 0)
+                continue;
+            from = hit(at);
+            if (from == npos)
+                return;
+        }
+        if (from > i + 16)
+            i = from - 16;  // the loop's step lands on from
+    }
+#endif
+    for (std::size_t at = std::max(i, from); at < size;) {
+        at = haystack.find(needle, at);
+        if (at == npos)
+            return;
+        at = hit(at);
+    }
+}
+
+// Calls found(i) for every i below count whose value equals target, in
+// order: eight values to a compare, and nothing more where none is equal.
+template <class Found>
+void ForEachEqual(const std::uint16_t* values, std::size_t count, std::uint16_t target, const Found& found)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(target));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted)));
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            found(i + bit / 2);
+            mask &= ~(3u << bit);  // each value sets two bits
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        if (values[i] == target)
+            found(i);
 }
 
 // The apartment number whose "%u" text is exactly this one, if any.
@@ -135,17 +214,15 @@ public:
                 offer(r);
             return;
         case Lead::apartment: {
-            const std::uint16_t* apartments = records_.apartments().data();
-            const std::uint16_t wanted = apartment_;  // locals: the hits' stores alias no member
-            pass(first, last, results, offer, [=](std::size_t r) { return apartments[r] == wanted; });
+            ForEachEqual(records_.apartments().data() + first, last - first, apartment_,
+                         [&](std::size_t i) { offer(first + i); });
             return;
         }
         case Lead::street: {
             // Entry kStreetCount stands for every index beyond the table: no street.
             const std::uint16_t* streets = records_.streetIndices().data();
             if (onlyStreet_) {
-                const std::uint16_t only = *onlyStreet_;
-                pass(first, last, results, offer, [=](std::size_t r) { return streets[r] == only; });
+                ForEachEqual(streets + first, last - first, *onlyStreet_, [&](std::size_t i) { offer(first + i); });
                 return;
             }
             const auto matches = streetMatches_;
@@ -173,7 +250,8 @@ private:
         const std::string street = folded(streetText);
         std::size_t matchCount = 0;
         for (std::size_t i = 0; i < kStreetCount; ++i) {
-            streetMatches_[i] = folded(streets.names[i]) == street;
+            // Unfolded names are compared as they stand: no copy of each.
+            streetMatches_[i] = fold_ ? folded(streets.names[i]) == street : streets.names[i] == street;
             if (streetMatches_[i]) {
                 ++matchCount;
                 onlyStreet_ = static_cast<std::uint16_t>(i);
@@ -256,26 +334,29 @@ private:
         const std::size_t base = first == 0 ? 0 : ends[first - 1];
         std::string_view bytes(records_.columnData(leadTest_.field) + base, ends[last - 1] - base);
         if (fold_) {
-            scratch_ = Fold(bytes, *fold_);
-            bytes = scratch_;
+            foldedBlock_ = Fold(bytes, *fold_);
+            bytes = foldedBlock_;
         }
         const std::string_view needle = leadTest_.needle;
-        std::size_t from = 0;
-        for (std::size_t r = first; r < last;) {
-            const std::size_t at = FindBytes(bytes, needle, from);
-            if (at == std::string_view::npos)
-                return;
+        std::size_t r = first;
+        ForEachOccurrence(bytes, needle, [&](std::size_t at) {
             // The record whose text holds byte at: the first to end after it.
-            r = static_cast<std::size_t>(std::upper_bound(ends + r, ends + last, base + at) - ends);
+            // Hits are often close together, so a few records ahead are
+            // looked at before the rest of the block is searched.
+            const std::size_t target = base + at;
+            const std::size_t near = std::min(r + 4, last);
+            while (r < near && ends[r] <= target)
+                ++r;
+            if (r == near && ends[r - 1] <= target)
+                r = static_cast<std::size_t>(std::upper_bound(ends + r, ends + last, target) - ends);
             const std::size_t begin = (r == 0 ? 0 : ends[r - 1]) - base;
             const std::size_t end = ends[r] - base;
             if (leadTest_.similar ? at + needle.size() <= end : at == begin && end - begin == needle.size())
                 found(r);
             // The first match inside a text decides it: a later one starts
             // later, so it would run past the text's end as well.
-            ++r;
-            from = end;
-        }
+            return ++r == last ? std::string_view::npos : end;
+        });
     }
 
     bool meetsTests(std::size_t r)
@@ -319,7 +400,8 @@ private:
     bool anyStreet_ = false;
     std::optional<std::uint16_t> onlyStreet_;  // when exactly one street matches
     std::array<bool, kStreetCount + 1> streetMatches_{};  // the last: any index beyond the table
-    std::string scratch_;
+    std::string foldedBlock_;  // the lead's block, while it is searched
+    std::string scratch_;      // one candidate's text
 };
 
 }  // namespace

@@ -187,6 +187,20 @@ TEST(RecordSearch, RecordsNotLoadedAreNeverFound)
     EXPECT_EQ(results->count, 0);
 }
 
+// Folding makes a copy of the lead's block and of each candidate's text;
+// testing a candidate must leave the block being searched alone.
+TEST(RecordSearch, FoldedSearchOfTwoFieldsKeepsTheBlockItSearches)
+{
+    auto d = std::make_unique<Directory>();
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+        d->records.append({0, "1", "", "0", 0, "1212", W(i % 2 ? "Петров Пётр Петрович" : "Иванов Иван Иванович")});
+    ScanRecords({.nameText = W("ИВАНОВ ИВАН"), .phoneText = "12", .ignoreCase = true}, d->records, d->streets,
+                d->results);
+    ASSERT_EQ(d->results.count, kRecordCount / 2 + 1);
+    for (std::size_t k = 0; k < d->results.count; ++k)
+        ASSERT_EQ(d->results.entries[k], 2 * k);
+}
+
 TEST(RecordSearch, WildcardIsExactlyOneStar)
 {
     EXPECT_TRUE(IsWildcard("*"));
