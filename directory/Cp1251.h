@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Windows-1251 <-> Unicode. A character that Windows-1251 cannot hold becomes
-// '?' where the caller asks for a lossy conversion.
+// '?' where the caller asks for a lossy conversion. The byte 0x98, which has
+// no character, stands for U+0098 both ways, so no byte string is lost.
 char32_t Cp1251ToCodePoint(unsigned char byte) noexcept;
 bool CodePointToCp1251(char32_t codePoint, char& byte) noexcept;  // false: no 1251 form
 
