@@ -104,10 +104,11 @@ void TestDriver::RunStep()
 {
     if (running_ || Finished())
         return;  // a step that runs a loop of its own gets no tick inside it
-    if (::GetTickCount() - started_ > timeout_) {
+    if (timedOut_ || ::GetTickCount() - started_ > timeout_) {
+        if (!timedOut_)
+            ADD_FAILURE() << "test driver timed out at step " << next_;
         timedOut_ = true;
-        ADD_FAILURE() << "test driver timed out at step " << next_;
-        next_ = steps_.size();
+        CloseThreadWindows();  // until the test's modal loops have ended
         return;
     }
     running_ = true;
@@ -115,6 +116,18 @@ void TestDriver::RunStep()
     running_ = false;
     if (done)
         ++next_;
+}
+
+static BOOL CALLBACK PostClose(HWND window, LPARAM)
+{
+    if (::IsWindowVisible(window))
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+void TestDriver::CloseThreadWindows()
+{
+    ::EnumThreadWindows(::GetCurrentThreadId(), &PostClose, 0);
 }
 
 MessageBoxSeen FindMessageBox()
@@ -155,5 +168,25 @@ void TypeText(const std::wstring& text)
             inputs.push_back(input);
         }
     }
+    Send(std::move(inputs));
+}
+
+void ClickOn(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    const int x = (rect.left + rect.right) / 2;
+    const int y = (rect.top + rect.bottom) / 2;
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(3);
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = (x * 65536 + width / 2) / width;
+        input.mi.dy = (y * 65536 + height / 2) / height;
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     Send(std::move(inputs));
 }

@@ -21,12 +21,13 @@ public:
     TestDriver& Then(Step step);
     TestDriver& ThenDo(std::function<void()> action);  // a step that always completes
     void Start();
-    bool Finished() const noexcept { return next_ >= steps_.size(); }
+    bool Finished() const noexcept { return !timedOut_ && next_ >= steps_.size(); }
     bool TimedOut() const noexcept { return timedOut_; }
 
 private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
     void RunStep();
+    static void CloseThreadWindows();
 
     std::vector<Step> steps_;
     std::size_t next_ = 0;
@@ -52,3 +53,4 @@ void PressMessageBoxOk(HWND box);
 void PressKey(WORD virtualKey);
 void PressKeyChord(WORD modifier, WORD virtualKey);
 void TypeText(const std::wstring& text);
+void ClickOn(HWND window);  // a left click in the middle of the window

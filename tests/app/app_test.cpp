@@ -1,0 +1,61 @@
+// Start-up and shutdown in-process: InitInstance runs the search dialog as
+// the main window and returns FALSE when it closes.
+#include "DirectoryFixture.h"
+#include "TestDriver.h"
+
+#include "DirectoryApp.h"
+#include "DirectoryDlg.h"
+#include "Resource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CDirectoryApp theApp;
+
+constexpr UINT kHelpCommand = 0xE146;
+
+}  // namespace
+
+TEST(Application, RunsTheSearchDialogAsItsMainWindowAndEndsWithIt)
+{
+    CurrentFolder here(SampleFolder::Get().folder);
+    CDirectoryDlg* shown = nullptr;
+    int rows = 0;
+    TestDriver driver;
+    driver
+        .Then([&] {
+            shown = dynamic_cast<CDirectoryDlg*>(AfxGetMainWnd());
+            return shown && shown->GetSafeHwnd() && GetForegroundWindow() == shown->GetSafeHwnd();
+        })
+        .ThenDo([&] {
+            rows = static_cast<int>(SendMessageW(GetDlgItem(*shown, IDC_RESULT_LIST), LVM_GETITEMCOUNT, 0, 0));
+            PressKey(VK_ESCAPE);
+        });
+    driver.Start();
+    EXPECT_FALSE(theApp.InitInstance());
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_EQ(rows, 27135);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the main window setting goes with the window";
+}
+
+TEST(Application, TheHelpCommandGoesToTheDefaultHelpHandler)
+{
+    const MessageEntry* entry = theApp.GetMessageMap()->Find(WM_COMMAND, 0, kHelpCommand);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->thunk, &message_map_detail::Thunk<&CWinApp::OnHelp>);
+    EXPECT_EQ(theApp.GetMessageMap()->base, &CWinApp::messageMap);
+}
+
+// This test binary runs with /nosplash on its command line.
+TEST(Application, TheCommandLineTurnsTheSplashOff)
+{
+    CCommandLineInfo info;
+    theApp.ParseCommandLine(info);
+    EXPECT_FALSE(info.showSplash);
+}
+
+TEST(Application, TheApplicationsNameIsTheExecutablesName)
+{
+    EXPECT_EQ(theApp.appName, L"app_test");
+}

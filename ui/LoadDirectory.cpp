@@ -1,0 +1,36 @@
+#include "LoadDirectory.h"
+
+#include "MessageBox.h"
+#include "WinApp.h"
+
+#include "directory/DirectoryLoader.h"
+
+#include <filesystem>
+
+namespace {
+
+void ReportUnopenedFile(LPCWSTR text)
+{
+    // Splash: the start-up picture is taken down here, before the box:
+    //   if (CShapedSplashWnd::instance) CShapedSplashWnd::instance->SetTimeout(0);
+    AfxMessageBox(text, MB_OK);
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_CLOSE);
+}
+
+}  // namespace
+
+BOOL LoadDirectory(RecordTable& records, StreetTable& streets, ResultList& results)
+{
+    switch (LoadDirectoryFiles(std::filesystem::current_path(), records, streets, results).outcome) {
+    case LoadOutcome::loaded:
+        return TRUE;
+    case LoadOutcome::recordFileNotOpened:
+        ReportUnopenedFile(L"ERROR: проблемы с файлом test.TTT");
+        return FALSE;
+    case LoadOutcome::streetFileNotOpened:
+        ReportUnopenedFile(L"ERROR: проблемы с файлом UUUU.str");
+        return FALSE;
+    }
+    return FALSE;
+}
