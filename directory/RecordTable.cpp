@@ -18,9 +18,9 @@ constexpr std::size_t kFirstColumnBytes = 4096;
 RecordTable::RecordTable()
 {
     for (Column& c : columns_)
-        c.ends.resize(kRecordCount);
-    streetIndices_.resize(kRecordCount);
-    apartments_.resize(kRecordCount);
+        c.ends = std::make_unique_for_overwrite<std::uint32_t[]>(kRecordCount);
+    streetIndices_ = std::make_unique_for_overwrite<std::uint16_t[]>(kRecordCount);
+    apartments_ = std::make_unique_for_overwrite<std::uint16_t[]>(kRecordCount);
 }
 
 void RecordTable::clear()
@@ -42,11 +42,21 @@ void RecordTable::prepareSlot(Column& c)
     c.size = loaded_ == 0 ? 0 : c.ends[loaded_ - 1];
 }
 
+// A larger store with the texts so far; the rest is left uninitialised.
+void RecordTable::resize(Column& c, std::size_t capacity)
+{
+    auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+    if (c.size != 0)
+        std::memcpy(bytes.get(), c.bytes.get(), c.size);
+    c.bytes = std::move(bytes);
+    c.capacity = capacity;
+}
+
 void RecordTable::grow(Column& c, std::size_t needed)
 {
     if (needed > kMaxColumnBytes - c.size)
         throw std::length_error("a record table column would exceed 4 GiB");
-    c.bytes.resize(std::max({c.bytes.size() * 2, c.size + needed, kFirstColumnBytes}));
+    resize(c, std::max({c.capacity * 2, c.size + needed, kFirstColumnBytes}));
 }
 
 // House at the right, building at both ends; the blank alone, tabs stay.
@@ -69,8 +79,8 @@ void RecordTable::reserveAtLoadedRate(std::uint64_t bytesToCome)
         const std::uint64_t rate = std::uint64_t{c.size} * kRecordCount / loaded_;
         const std::uint64_t expected = std::min<std::uint64_t>(rate + rate / 4, c.size + bytesToCome);
         const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(expected + kFirstColumnBytes, kMaxColumnBytes));
-        if (wanted > c.bytes.size())
-            c.bytes.resize(wanted);
+        if (wanted > c.capacity)
+            resize(c, wanted);
     }
 }
 
@@ -88,7 +98,7 @@ void RecordTable::endRecord(std::uint16_t streetIndex, std::uint16_t apartment)
             if (column(field).count == loaded_)
                 appendText(field, {});
     }
-    char digits[8];
+    char digits[16];
     const char* const end = std::to_chars(digits, digits + sizeof digits, apartment).ptr;
     appendText(TextField::apartment, std::string_view(digits, static_cast<std::size_t>(end - digits)));
     apartments_[loaded_] = apartment;
@@ -135,6 +145,6 @@ std::string_view RecordTable::columnBytes(TextField field, std::size_t first, st
 {
     const std::size_t begin = textBegin(field, first);
     const std::size_t end = first < last ? textEnd(field, last - 1) : begin;
-    return std::string_view(column(field).bytes.data() + begin, end - begin);
+    return std::string_view(column(field).bytes.get() + begin, end - begin);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,22 +68,24 @@ public:
     // The stores themselves, for passes over every loaded record: a column's
     // bytes (offsets as above), the end of each loaded record's text, and
     // the numbers of each loaded record.
-    const char* columnData(TextField field) const noexcept { return column(field).bytes.data(); }
+    const char* columnData(TextField field) const noexcept { return column(field).bytes.get(); }
     std::span<const std::uint32_t> textEnds(TextField field) const noexcept
     {
-        return {column(field).ends.data(), loaded_};
+        return {column(field).ends.get(), loaded_};
     }
-    std::span<const std::uint16_t> streetIndices() const noexcept { return {streetIndices_.data(), loaded_}; }
-    std::span<const std::uint16_t> apartments() const noexcept { return {apartments_.data(), loaded_}; }
+    std::span<const std::uint16_t> streetIndices() const noexcept { return {streetIndices_.get(), loaded_}; }
+    std::span<const std::uint16_t> apartments() const noexcept { return {apartments_.get(), loaded_}; }
 
 private:
-    // One field of every record. bytes grows by doubling and only its first
-    // `size` bytes hold texts, so that appending is a copy and two stores.
+    // One field of every record. bytes grows by doubling, uninitialised, and
+    // only its first `size` bytes hold texts, so that appending is a copy and
+    // two stores.
     struct Column {
-        std::string bytes;
+        std::unique_ptr<char[]> bytes;
+        std::size_t capacity = 0;
         std::size_t size = 0;
-        std::vector<std::uint32_t> ends;  // ends[i]: one past the last byte of text i
-        std::size_t count = 0;            // texts in the column
+        std::unique_ptr<std::uint32_t[]> ends;  // ends[i]: one past the last byte of text i
+        std::size_t count = 0;                  // texts in the column
     };
     static constexpr std::size_t kFieldCount = 6;
 
@@ -90,13 +93,41 @@ private:
     const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }
     void prepareSlot(Column& c);
     static void grow(Column& c, std::size_t needed);
+    static void resize(Column& c, std::size_t capacity);
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
+    static void copyText(char* to, std::string_view text) noexcept;
 
     Column columns_[kFieldCount];
-    std::vector<std::uint16_t> streetIndices_;  // kRecordCount entries, the first loaded_ in use
-    std::vector<std::uint16_t> apartments_;
+    // kRecordCount entries each, the first loaded_ in use; none is read
+    // before it is written, so none is initialised.
+    std::unique_ptr<std::uint16_t[]> streetIndices_;
+    std::unique_ptr<std::uint16_t[]> apartments_;
     std::size_t loaded_ = 0;
 };
+
+// Most texts are short: a few fixed-size moves, which may overlap, instead
+// of a call.
+inline void RecordTable::copyText(char* to, std::string_view text) noexcept
+{
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 16 && n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0 && n < 4) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    } else if (n > 32) {
+        std::memcpy(to, from, n);
+    }
+}
 
 // Inline: the loader calls it for every text of the file.
 inline void RecordTable::appendText(TextField field, std::string_view text)
@@ -104,12 +135,14 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
     Column& c = column(field);
     if (c.count != loaded_ || loaded_ >= kRecordCount)
         prepareSlot(c);
-    if (field == TextField::house || field == TextField::building)
+    // Blanks to trim are rare: only a text that ends (or a building that
+    // begins) with one takes the call.
+    if ((field == TextField::house || field == TextField::building) && !text.empty() &&
+        (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
         text = trimmed(field, text);
-    if (text.size() > c.bytes.size() - c.size)
+    if (text.size() > c.capacity - c.size)
         grow(c, text.size());
-    if (!text.empty())
-        std::memcpy(c.bytes.data() + c.size, text.data(), text.size());
+    copyText(c.bytes.get() + c.size, text);
     c.size += text.size();
     c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
 }
@@ -121,7 +154,7 @@ inline std::string_view RecordTable::text(TextField field, std::size_t index) co
         return {};
     const Column& c = column(field);
     const std::size_t begin = index == 0 ? 0 : c.ends[index - 1];
-    return std::string_view(c.bytes.data() + begin, c.ends[index] - begin);
+    return std::string_view(c.bytes.get() + begin, c.ends[index] - begin);
 }
 
 // The dialog holds the table by value on the main thread's stack.
