@@ -1,6 +1,7 @@
 #include "LoadDirectory.h"
 
 #include "MessageBox.h"
+#include "ShapedSplashWnd.h"
 #include "WinApp.h"
 
 #include "directory/DirectoryLoader.h"
@@ -11,8 +12,9 @@ namespace {
 
 void ReportUnopenedFile(LPCWSTR text)
 {
-    // Splash: the start-up picture is taken down here, before the box:
-    //   if (CShapedSplashWnd::instance) CShapedSplashWnd::instance->SetTimeout(0);
+    // The start-up picture goes before the box, or it would hold the mouse over it.
+    if (CShapedSplashWnd::instance)
+        CShapedSplashWnd::instance->SetTimeout(0);
     AfxMessageBox(text, MB_OK);
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_CLOSE);
