@@ -1,6 +1,7 @@
 #include "DirectoryApp.h"
 
 #include "DirectoryDlg.h"
+#include "ShapedSplashWnd.h"
 
 #include <cstddef>
 
@@ -17,6 +18,7 @@ static_assert(sizeof(CDirectoryDlg) + kStackHeadroom <= KESTO_MAIN_STACK_RESERVE
 
 namespace {
 constexpr UINT kHelpCommand = 0xE146;  // ID_HELP
+constexpr UINT kSplashBitmapId = 136;  // the start-up picture
 }
 
 const MessageEntry CDirectoryApp::messageEntries[] = {
@@ -34,10 +36,12 @@ BOOL CDirectoryApp::InitInstance()
         CCommandLineInfo commandLine;
         ParseCommandLine(commandLine);
 
-        // Splash: the start-up picture comes here, while the record lives:
-        //   CShapedSplashWnd::showSplash = commandLine.showSplash;
-        //   CShapedSplashWnd::PrepareSplash(MAKEINTRESOURCEW(kSplashBitmapId), kAutoKeyColour, nullptr, 0);
-        //   if (CShapedSplashWnd::instance) CShapedSplashWnd::instance->ShowSplash(-1, nullptr, nullptr);
+        // The start-up picture: loaded and traced whether or not it is wanted.
+        CShapedSplashWnd::showSplash = commandLine.showSplash;
+        CShapedSplashWnd::PrepareSplash(MAKEINTRESOURCEW(kSplashBitmapId), CShapedSplashWnd::kAutoKeyColour, nullptr,
+                                        0);
+        if (CShapedSplashWnd::instance)
+            CShapedSplashWnd::instance->ShowSplash(-1, nullptr, nullptr);
     }
 
     AfxEnableControlContainer();
