@@ -1,0 +1,215 @@
+// OnSearch in the real search window, with the sample directory loaded,
+// against ScanRecords alone, for the same searches as the native benchmark.
+// Each round takes every figure of every search once, so that all of them
+// see the same state of the machine; medians are printed.
+//
+//   kesto_win_bench [ROUNDS]     (default 30)
+
+#include "DirectoryDlg.h"
+#include "Cp1251Text.h"
+#include "Resource.h"
+#include "WinApp.h"
+
+#include "../CriteriaSets.h"
+
+#include "directory/RecordSearch.h"
+#include "tools/SampleGenerator.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+CWinApp theApp;
+
+namespace {
+
+double Now()
+{
+    static const double perMicrosecond = [] {
+        LARGE_INTEGER frequency;
+        ::QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(frequency.QuadPart) / 1e6;
+    }();
+    LARGE_INTEGER counter;
+    ::QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) / perMicrosecond;
+}
+
+double Median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// What one search costs, four ways, in microseconds per run.
+struct Figures {
+    std::vector<double> onSearch;      // the Search button's command, as the window handles it
+    std::vector<double> withPaint;     // the same, and the list repainted
+    std::vector<double> withProgress;  // ScanRecords moving the window's progress bar
+    std::vector<double> bareScan;      // ScanRecords alone
+    std::vector<double> listRefresh;   // emptying the list and giving it the hit count
+};
+
+class WindowBench {
+public:
+    WindowBench(CDirectoryDlg& dialog, int rounds) : dialog_(dialog), rounds_(rounds) {}
+
+    // Runs inside the dialog's modal loop once its window is up.
+    void Run()
+    {
+        const HWND window = dialog_.GetSafeHwnd();
+        searches_ = RealUseSearches(dialog_.records, dialog_.streets);
+        figures_.assign(searches_.size(), {});
+        auto scratch = std::make_unique<ResultList>();
+        for (int round = 0; round < rounds_; ++round) {
+            for (std::size_t s = 0; s < searches_.size(); ++s) {
+                const SearchCriteria& criteria = searches_[s].criteria;
+                Figures& f = figures_[s];
+                Enter(window, criteria);
+                f.onSearch.push_back(Timed([&] { ClickSearch(window); }));
+                ::UpdateWindow(window);  // nothing left to paint from the run before
+                f.withPaint.push_back(Timed([&] {
+                    ClickSearch(window);
+                    ::UpdateWindow(dialog_.listView.GetSafeHwnd());
+                }));
+                checkSameHits(s, *scratch, criteria);
+                f.withProgress.push_back(Timed([&] {
+                    ScanRecords(criteria, dialog_.records, dialog_.streets, *scratch,
+                                [&](std::size_t i) { dialog_.progress.SetPos(static_cast<int>(i)); });
+                    dialog_.progress.SetPos(0);
+                }));
+                f.bareScan.push_back(
+                    Timed([&] { ScanRecords(criteria, dialog_.records, dialog_.streets, *scratch); }));
+                ::UpdateWindow(window);
+                f.listRefresh.push_back(Timed([&] {
+                    dialog_.listView.DeleteAllItems();
+                    dialog_.listView.SetItemCountEx(dialog_.results.count, LVSICF_NOINVALIDATEALL);
+                }));
+            }
+        }
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+
+    void Print() const
+    {
+        std::printf("medians of %d rounds, microseconds; \"bar\" is the share of OnSearch that the 100 moves"
+                    " of the progress bar take, \"list\" that of emptying the list and setting its count\n",
+                    rounds_);
+        std::printf("%-22s %6s %9s %9s %9s %9s %7s %9s %5s %5s\n", "search", "hits", "OnSearch", "+paint",
+                    "scan+bar", "list", "scan", "OnS/scan", "bar", "list");
+        for (std::size_t s = 0; s < searches_.size(); ++s) {
+            const Figures& f = figures_[s];
+            const double onSearch = Median(f.onSearch), paint = Median(f.withPaint);
+            const double withBar = Median(f.withProgress), bare = Median(f.bareScan);
+            const double list = Median(f.listRefresh);
+            std::printf("%-22s %6u %9.0f %9.0f %9.0f %9.0f %7.1f %8.0fx %4.0f%% %4.0f%%\n", searches_[s].slug.c_str(),
+                        hits_.empty() ? 0u : hits_[s], onSearch, paint, withBar, list, bare, onSearch / bare,
+                        100.0 * (withBar - bare) / onSearch, 100.0 * list / onSearch);
+        }
+        if (mismatch_)
+            std::printf("WARNING: the window's hits differ from the bare scan's\n");
+    }
+
+private:
+    template <class Action>
+    static double Timed(const Action& action)
+    {
+        const double start = Now();
+        action();
+        return Now() - start;
+    }
+
+    void Enter(HWND window, const SearchCriteria& c)
+    {
+        const std::pair<int, const std::string*> boxes[] = {
+            {IDC_PHONE_BOX, &c.phoneText}, {IDC_NAME_BOX, &c.nameText},         {IDC_STREET_BOX, &c.streetText},
+            {IDC_HOUSE_BOX, &c.houseText}, {IDC_BUILDING_BOX, &c.buildingText}, {IDC_APARTMENT_BOX, &c.apartmentText},
+        };
+        for (const auto& [id, text] : boxes)
+            ::SetDlgItemTextW(window, id, Cp1251ToWide(*text).c_str());
+        ::CheckDlgButton(window, IDC_SIMILAR, c.similar ? BST_CHECKED : BST_UNCHECKED);
+    }
+
+    static void ClickSearch(HWND window)
+    {
+        ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_SEARCH, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(window, IDC_SEARCH)));
+    }
+
+    // The window's search and the bare scan must find the same records.
+    void checkSameHits(std::size_t s, ResultList& scratch, const SearchCriteria& criteria)
+    {
+        ScanRecords(criteria, dialog_.records, dialog_.streets, scratch);
+        if (hits_.size() <= s)
+            hits_.resize(s + 1);
+        hits_[s] = scratch.count;
+        mismatch_ = mismatch_ || scratch.count != dialog_.results.count ||
+                    !std::equal(scratch.entries.begin(), scratch.entries.begin() + scratch.count,
+                                dialog_.results.entries.begin());
+    }
+
+    CDirectoryDlg& dialog_;
+    int rounds_;
+    std::vector<NamedSearch> searches_;
+    std::vector<Figures> figures_;
+    std::vector<unsigned> hits_;
+    bool mismatch_ = false;
+};
+
+WindowBench* bench = nullptr;
+CDirectoryDlg* dialog = nullptr;
+
+// A thread timer: it fires from inside the dialog's own loop.
+void CALLBACK Tick(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    if (!dialog->GetSafeHwnd() || !::IsWindowVisible(dialog->GetSafeHwnd()))
+        return;  // not up yet
+    ::KillTimer(nullptr, timer);
+    bench->Run();
+}
+
+std::filesystem::path MakeFolder()
+{
+    std::random_device entropy;
+    for (;;) {
+        auto path = std::filesystem::temp_directory_path() / ("kesto-win-bench-" + std::to_string(entropy()));
+        if (std::filesystem::create_directory(path))
+            return path;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    std::filesystem::path folder;
+    try {
+        folder = MakeFolder();
+        WriteSampleDirectory(folder, 1);
+        std::filesystem::current_path(folder);  // the window reads its files from here
+        auto window = std::make_unique<CDirectoryDlg>();
+        WindowBench timing(*window, rounds);
+        dialog = window.get();
+        bench = &timing;
+        ::SetTimer(nullptr, 0, 50, Tick);
+        window->DoModal();
+        timing.Print();
+        std::filesystem::current_path(folder.parent_path());
+        std::filesystem::remove_all(folder);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kesto_win_bench: %s\n", error.what());
+        return 1;
+    }
+}
