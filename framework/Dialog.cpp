@@ -28,6 +28,15 @@ const DLGTEMPLATE* FindTemplate(UINT id) noexcept
     return loaded ? static_cast<const DLGTEMPLATE*>(::LockResource(loaded)) : nullptr;
 }
 
+// Whether the template places the dialog at (0, 0), classic or extended form.
+bool PlacedAtOrigin(const DLGTEMPLATE* dialogTemplate) noexcept
+{
+    const auto* words = reinterpret_cast<const WORD*>(dialogTemplate);
+    const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+    const auto* position = reinterpret_cast<const short*>(words + (extended ? 9 : 5));
+    return position[0] == 0 && position[1] == 0;
+}
+
 // The owner is disabled for the modal run and enabled again however it ends.
 class DisabledOwner {
 public:
@@ -85,6 +94,7 @@ INT_PTR CDialog::DoModal()
 
     ending_ = false;
     result_ = -1;
+    centre_ = PlacedAtOrigin(dialogTemplate);
     {
         DisabledOwner disabled(owner);
         HWND created = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), dialogTemplate, owner,
@@ -172,7 +182,15 @@ BOOL CDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_INITDIALOG)
-        return OnInitDialog();
-    return CWnd::WindowProc(message, wParam, lParam);
+    if (message != WM_INITDIALOG)
+        return CWnd::WindowProc(message, wParam, lParam);
+    RECT before{};
+    ::GetWindowRect(GetSafeHwnd(), &before);
+    const BOOL result = OnInitDialog();
+    // A template at (0, 0) leaves the place to the framework: centred over
+    // the owner, or on the screen, unless the initialisation moved it.
+    RECT after{};
+    if (centre_ && ::GetWindowRect(GetSafeHwnd(), &after) && ::EqualRect(&before, &after))
+        CenterWindow();
+    return result;
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 // A dialog built from a template resource and run by DoModal's own loop.
+// A template placed at (0, 0) is centred over its owner or on the screen.
 class CDialog : public CWnd {
 public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) noexcept : templateId_(templateId), parent_(parent) {}
@@ -38,6 +39,7 @@ private:
     UINT templateId_;
     CWnd* parent_;
     bool ending_ = false;
+    bool centre_ = false;
     int result_ = -1;
 
     static const MessageEntry messageEntries[];
