@@ -95,11 +95,15 @@ void ForEachOccurrence(std::string_view haystack, std::string_view needle, const
 #if defined(__SSE2__)
     const __m128i first = _mm_set1_epi8(needle[0]);
     const __m128i last = _mm_set1_epi8(needle[n - 1]);
-    for (; size >= n - 1 + 16 && i <= size - (n - 1 + 16); i += 16) {
-        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + n - 1));
-        unsigned mask = static_cast<unsigned>(
+    const auto candidates = [&](std::size_t at) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + n - 1));
+        return static_cast<std::uint32_t>(
             _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+    };
+    // Thirty-two positions to a step: one branch where most steps hold no candidate.
+    for (; size >= n - 1 + 32 && i <= size - (n - 1 + 32); i += 32) {
+        std::uint32_t mask = candidates(i) | candidates(i + 16) << 16;
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
             if (at < from || std::memcmp(s + at + 1, needle.data() + 1, n - 2) != 0)
@@ -108,8 +112,8 @@ void ForEachOccurrence(std::string_view haystack, std::string_view needle, const
             if (from == npos)
                 return;
         }
-        if (from > i + 16)
-            i = from - 16;  // the loop's step lands on from
+        if (from > i + 32)
+            i = from - 32;  // the loop's step lands on from
     }
 #endif
     for (std::size_t at = std::max(i, from); at < size;) {
