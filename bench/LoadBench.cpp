@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -35,6 +36,95 @@ std::size_t ReadWholeFile(const std::filesystem::path& path)
     return done;
 }
 
+// Reads one length prefix, the way both files write it. A wide text's length
+// counts 16-bit units; its bytes are taken as they are (the floor does not
+// convert them).
+std::size_t TakeLength(const unsigned char*& at)
+{
+    const std::size_t first = *at++;
+    if (first < 0xFF)
+        return first;
+    const std::size_t word = at[0] | (at[1] << 8);
+    at += 2;
+    if (word == 0xFFFF) {
+        const std::size_t length = at[0] | (at[1] << 8) | (at[2] << 16) | (std::size_t{at[3]} << 24);
+        at += 4;
+        return length;
+    }
+    return word == 0xFFFE ? 2 * TakeLength(at) : word;
+}
+
+// A second floor, for reference: the least decoding can do with this format.
+// The whole record file in one read, then every field in order with no check
+// at all, each text copied into its column (a call-free copy, as the table
+// does) and its end stored. Each field's place depends on the length before
+// it, so this is one long chain of dependent loads.
+std::size_t DecodeWithoutChecks(const std::filesystem::path& path, std::uint64_t size)
+{
+    int file = ::open(path.c_str(), O_RDONLY);
+    if (file < 0)
+        throw std::runtime_error("cannot open " + path.string());
+    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(size);
+    std::size_t done = 0;
+    while (done < size) {
+        ssize_t got = ::read(file, bytes.get() + done, size - done);
+        if (got <= 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(file);
+    constexpr std::size_t kTexts = 5;
+    std::unique_ptr<char[]> columns[kTexts];
+    std::unique_ptr<std::uint32_t[]> ends[kTexts];
+    std::size_t used[kTexts] = {};
+    for (std::size_t c = 0; c < kTexts; ++c) {
+        columns[c] = std::make_unique_for_overwrite<char[]>(size);
+        ends[c] = std::make_unique_for_overwrite<std::uint32_t[]>(kRecordCount);
+    }
+    auto numbers = std::make_unique_for_overwrite<std::uint16_t[]>(2 * kRecordCount);
+    const unsigned char* at = bytes.get();
+    auto text = [&](std::size_t c, std::size_t r) {
+        const std::size_t n = TakeLength(at);
+        char* to = columns[c].get() + used[c];
+        const auto* from = reinterpret_cast<const char*>(at);
+        if (n >= 8 && n <= 32) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+            if (n > 16) {
+                std::memcpy(to + 8, from + 8, 8);
+                std::memcpy(to + n - 16, from + n - 16, 8);
+            }
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0 && n < 4) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        } else if (n > 32) {
+            std::memcpy(to, from, n);
+        }
+        at += n;
+        used[c] += n;
+        ends[c][r] = static_cast<std::uint32_t>(used[c]);
+    };
+    for (std::size_t r = 0; r < kRecordCount; ++r) {
+        numbers[2 * r] = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+        at += 2;
+        text(0, r);
+        text(1, r);
+        text(2, r);
+        numbers[2 * r + 1] = static_cast<std::uint16_t>(at[0] | (at[1] << 8));
+        at += 2;
+        text(3, r);
+        text(4, r);
+    }
+    benchmark::DoNotOptimize(numbers.get());
+    for (auto& column : columns)
+        benchmark::DoNotOptimize(column.get());
+    return used[4];
+}
+
 }  // namespace
 
 void RegisterLoadBenchmarks(BenchDirectory& bench)
@@ -56,6 +146,13 @@ void RegisterLoadBenchmarks(BenchDirectory& bench)
             state.ResumeTiming();
         }
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.fileBytes));
+    })->Unit(benchmark::kMicrosecond);
+
+    benchmark::RegisterBenchmark("Load/decode_floor", [&bench](benchmark::State& state) {
+        const auto path = bench.folder.path() / kRecordFileName;
+        const auto size = std::filesystem::file_size(path);
+        for (auto _ : state)
+            benchmark::DoNotOptimize(DecodeWithoutChecks(path, size));
     })->Unit(benchmark::kMicrosecond);
 
     benchmark::RegisterBenchmark("Load/read_bytes_floor", [&bench](benchmark::State& state) {
