@@ -223,6 +223,15 @@ TEST_F(DirectoryDialogTest, HoldsTheControlsOfItsTemplateInOrder)
         const LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
         EXPECT_EQ(exStyle & (WS_EX_APPWINDOW | WS_EX_CONTROLPARENT | WS_EX_NOPARENTNOTIFY),
                   WS_EX_APPWINDOW | WS_EX_CONTROLPARENT | WS_EX_NOPARENTNOTIFY);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)), sizeof font, &font);
+        EXPECT_EQ(std::wstring(font.lfFaceName), L"MS Sans Serif");
+        EXPECT_EQ(font.lfItalic, 0);
+        EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+        HDC screen = GetDC(nullptr);
+        EXPECT_EQ(font.lfHeight, -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72));
+        ReleaseDC(nullptr, screen);
+
         RECT size{0, 0, 408, 183};
         MapDialogRect(hwnd, &size);
         RECT client{};
@@ -387,6 +396,14 @@ TEST_F(DirectoryDialogTest, ResetPutsTheWildcardBackAndKeepsTheRowsAndTheCheckBo
                 EXPECT_EQ(TextOf(Item(id)), L"*") << "box " << id;
             EXPECT_EQ(IsDlgButtonChecked(*dialog, IDC_SIMILAR), BST_UNCHECKED);
             ExpectRowsOf(expected, expected.count);
+            // With a push button focused, Enter presses that button and does not search.
+            SetWindowTextW(Item(IDC_PHONE_BOX), L"12");
+            SendMessageW(*dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(Item(IDC_RESET)), TRUE);
+            PressKey(VK_RETURN);
+        })
+        .Then([&] { return TextOf(Item(IDC_PHONE_BOX)) == L"*"; })
+        .ThenDo([&] {
+            EXPECT_EQ(RowCount(List()), expected.count);
             PressKey(VK_ESCAPE);
         });
     EXPECT_EQ(Run(), IDCANCEL);
