@@ -85,3 +85,21 @@ std::size_t FloorPass(const SearchCriteria& criteria, const FieldBuffers& fields
     }
     return count;
 }
+
+std::string DescribeFloor(const SearchCriteria& criteria)
+{
+    std::string passes;
+    auto add = [&](const std::string& text, const char* pass) {
+        if (IsWildcard(text))
+            return;
+        passes += passes.empty() ? "" : " + ";
+        passes += pass;
+    };
+    add(criteria.phoneText, "memmem over the phones");
+    add(criteria.nameText, "memmem over the names");
+    add(criteria.houseText, "memmem over the houses");
+    add(criteria.buildingText, "memmem over the buildings");
+    add(criteria.apartmentText, "memmem over the apartment numbers");
+    add(criteria.streetText, "compare the street indices");
+    return passes.empty() ? "write the 27135 indices" : passes;
+}

@@ -33,3 +33,6 @@ std::size_t CountOccurrences(std::string_view haystack, std::string_view needle)
 // six wildcards, writing every record index. Returns what it counted.
 std::size_t FloorPass(const SearchCriteria& criteria, const FieldBuffers& fields, const StreetTable& streets,
                       ResultList& results) noexcept;
+
+// What FloorPass does for these criteria, in a few words.
+std::string DescribeFloor(const SearchCriteria& criteria);

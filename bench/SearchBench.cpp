@@ -9,9 +9,9 @@
 
 namespace {
 
-void Label(benchmark::State& state, const NamedSearch& search, std::size_t hits)
+void Label(benchmark::State& state, const std::string& label, std::size_t hits)
 {
-    state.SetLabel(search.summary);
+    state.SetLabel(label);
     state.counters["hits"] = static_cast<double>(hits);
 }
 
@@ -28,7 +28,7 @@ void RegisterSearchBenchmarks(BenchDirectory& bench)
                 benchmark::DoNotOptimize(bench.results.count);
                 benchmark::ClobberMemory();
             }
-            Label(state, search, bench.results.count);
+            Label(state, search.summary, bench.results.count);
         })->Unit(benchmark::kMicrosecond);
 
         benchmark::RegisterBenchmark((prefix + "floor").c_str(), [&bench, &search](benchmark::State& state) {
@@ -38,7 +38,7 @@ void RegisterSearchBenchmarks(BenchDirectory& bench)
                 benchmark::DoNotOptimize(counted);
                 benchmark::ClobberMemory();
             }
-            Label(state, search, counted);
+            Label(state, DescribeFloor(search.criteria), counted);
         })->Unit(benchmark::kMicrosecond);
 
         benchmark::RegisterBenchmark((prefix + "sqlite").c_str(), [&bench, &search](benchmark::State& state) {
@@ -50,7 +50,7 @@ void RegisterSearchBenchmarks(BenchDirectory& bench)
                 benchmark::DoNotOptimize(hits.data());
                 benchmark::ClobberMemory();
             }
-            Label(state, search, hits.size());
+            Label(state, search.summary, hits.size());
         })->Unit(benchmark::kMicrosecond);
     }
 }
