@@ -14,6 +14,7 @@ const MessageEntry CShapedSplashWnd::messageEntries[] = {
     OnMessage<&CShapedSplashWnd::OnTimer>(WM_TIMER),
     OnMessage<&CShapedSplashWnd::OnCreate>(WM_CREATE),
     OnMessage<&CShapedSplashWnd::OnPaint>(WM_PAINT),
+    OnMessage<&CShapedSplashWnd::OnActivate>(WM_ACTIVATE),
 };
 const MessageMap CShapedSplashWnd::messageMap{&CWnd::messageMap, messageEntries};
 
@@ -223,6 +224,20 @@ int CShapedSplashWnd::OnCreate(CREATESTRUCTW*)
     ::SetCapture(GetSafeHwnd());
     ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
     return 0;
+}
+
+// The dialog opened after the splash is activated over it. Windows keeps a
+// topmost window above it; Wine without a window manager leaves the later
+// window on top on the X screen unless the splash's place is set again. On
+// Windows the two moves leave the order as it was.
+LRESULT CShapedSplashWnd::OnActivate(WPARAM wParam, LPARAM)
+{
+    if (LOWORD(wParam) == WA_INACTIVE && ::IsWindowVisible(GetSafeHwnd())) {
+        constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        ::SetWindowPos(GetSafeHwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
+        ::SetWindowPos(GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
+    }
+    return Default();
 }
 
 void CShapedSplashWnd::OnPaint()

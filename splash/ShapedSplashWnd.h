@@ -52,6 +52,7 @@ protected:
     void OnTimer(UINT_PTR timerId);
     int OnCreate(CREATESTRUCTW* create);
     void OnPaint();
+    LRESULT OnActivate(WPARAM wParam, LPARAM lParam);  // keeps it above a window activated after it
 
     int timeout = -1;
     BOOL autoDelete = FALSE;
