@@ -53,49 +53,62 @@ void ReadStreets(ArchiveReader& archive, StreetTable& streets)
         streets.names[i] = archive.readText("название улицы " + std::to_string(i));
 }
 
+namespace {
+
+// One file's archive read whole into its table; what it leaves over.
+struct ArchiveTally {
+    std::uint64_t trailingBytes = 0;
+    std::size_t wideTexts = 0;
+};
+
+template <class Table>
+ArchiveTally ReadArchive(ByteSource& source, const char* fileName, std::size_t bufferSize,
+                         void (*read)(ArchiveReader&, Table&), Table& table)
+{
+    ArchiveReader archive(source, fileName, bufferSize);
+    read(archive, table);
+    return {archive.remaining(), archive.wideTexts()};
+}
+
+LoadResult Tallied(const ArchiveTally& records, const ArchiveTally& streets)
+{
+    LoadResult result;
+    result.recordTrailingBytes = records.trailingBytes;
+    result.streetTrailingBytes = streets.trailingBytes;
+    result.wideTexts = records.wideTexts + streets.wideTexts;
+    return result;
+}
+
+}  // namespace
+
 // The result entries are set before anything is read, so that no row can
 // name a record that is not there.
 LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, RecordTable& records, StreetTable& streets,
                               ResultList& results)
 {
     results.setIdentity();
-    LoadResult result;
+    ArchiveTally recordTally;
     {
         FileSource file(folder / kRecordFileName);
-        if (!file.isOpen()) {
-            result.outcome = LoadOutcome::recordFileNotOpened;
-            return result;
-        }
-        ArchiveReader archive(file, kRecordFileName, kRecordBufferSize);
-        ReadRecords(archive, records);
-        result.recordTrailingBytes = archive.remaining();
-        result.wideTexts += archive.wideTexts();
+        if (!file.isOpen())
+            return LoadResult{LoadOutcome::recordFileNotOpened};
+        recordTally = ReadArchive(file, kRecordFileName, kRecordBufferSize, ReadRecords, records);
     }  // closed before the street file is opened
     FileSource file(folder / kStreetFileName);
     if (!file.isOpen()) {
+        LoadResult result = Tallied(recordTally, {});
         result.outcome = LoadOutcome::streetFileNotOpened;
         return result;
     }
-    ArchiveReader archive(file, kStreetFileName, kStreetBufferSize);
-    ReadStreets(archive, streets);
-    result.streetTrailingBytes = archive.remaining();
-    result.wideTexts += archive.wideTexts();
-    return result;
+    return Tallied(recordTally, ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets));
 }
 
 LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, RecordTable& records,
                               StreetTable& streets, ResultList& results)
 {
     results.setIdentity();
-    LoadResult result;
     MemorySource recordSource(recordBytes);
-    ArchiveReader recordArchive(recordSource, kRecordFileName, kRecordBufferSize);
-    ReadRecords(recordArchive, records);
-    result.recordTrailingBytes = recordArchive.remaining();
+    const ArchiveTally recordTally = ReadArchive(recordSource, kRecordFileName, kRecordBufferSize, ReadRecords, records);
     MemorySource streetSource(streetBytes);
-    ArchiveReader streetArchive(streetSource, kStreetFileName, kStreetBufferSize);
-    ReadStreets(streetArchive, streets);
-    result.streetTrailingBytes = streetArchive.remaining();
-    result.wideTexts = recordArchive.wideTexts() + streetArchive.wideTexts();
-    return result;
+    return Tallied(recordTally, ReadArchive(streetSource, kStreetFileName, kStreetBufferSize, ReadStreets, streets));
 }
