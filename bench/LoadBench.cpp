@@ -1,6 +1,7 @@
 #include "Benchmarks.h"
 
 #include "../directory/DirectoryLoader.h"
+#include "../directory/ShortCopy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,26 +15,35 @@
 
 namespace {
 
-// The floor: open a file, read all its bytes into fresh memory, close it.
-std::size_t ReadWholeFile(const std::filesystem::path& path)
+// Opens a file, reads all its bytes into fresh memory, closes it; size is
+// the count read.
+std::unique_ptr<unsigned char[]> ReadFileBytes(const std::filesystem::path& path, std::size_t& size)
 {
     int file = ::open(path.c_str(), O_RDONLY);
     if (file < 0)
         throw std::runtime_error("cannot open " + path.string());
     struct stat status {};
     ::fstat(file, &status);
-    auto size = static_cast<std::size_t>(status.st_size);
-    std::unique_ptr<char[]> bytes(new char[size]);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::read(file, bytes.get() + done, size - done);
+    const auto wanted = static_cast<std::size_t>(status.st_size);
+    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(wanted);
+    size = 0;
+    while (size < wanted) {
+        ssize_t got = ::read(file, bytes.get() + size, wanted - size);
         if (got <= 0)
             break;
-        done += static_cast<std::size_t>(got);
+        size += static_cast<std::size_t>(got);
     }
     ::close(file);
+    return bytes;
+}
+
+// The floor: the bytes into memory, nothing more.
+std::size_t ReadWholeFile(const std::filesystem::path& path)
+{
+    std::size_t size = 0;
+    auto bytes = ReadFileBytes(path, size);
     benchmark::DoNotOptimize(bytes.get());
-    return done;
+    return size;
 }
 
 // Reads one length prefix, the way both files write it. A wide text's length
@@ -59,20 +69,10 @@ std::size_t TakeLength(const unsigned char*& at)
 // at all, each text copied into its column (a call-free copy, as the table
 // does) and its end stored. Each field's place depends on the length before
 // it, so this is one long chain of dependent loads.
-std::size_t DecodeWithoutChecks(const std::filesystem::path& path, std::uint64_t size)
+std::size_t DecodeWithoutChecks(const std::filesystem::path& path)
 {
-    int file = ::open(path.c_str(), O_RDONLY);
-    if (file < 0)
-        throw std::runtime_error("cannot open " + path.string());
-    auto bytes = std::make_unique_for_overwrite<unsigned char[]>(size);
-    std::size_t done = 0;
-    while (done < size) {
-        ssize_t got = ::read(file, bytes.get() + done, size - done);
-        if (got <= 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(file);
+    std::size_t size = 0;
+    const auto bytes = ReadFileBytes(path, size);
     constexpr std::size_t kTexts = 5;
     std::unique_ptr<char[]> columns[kTexts];
     std::unique_ptr<std::uint32_t[]> ends[kTexts];
@@ -86,24 +86,7 @@ std::size_t DecodeWithoutChecks(const std::filesystem::path& path, std::uint64_t
     auto text = [&](std::size_t c, std::size_t r) {
         const std::size_t n = TakeLength(at);
         char* to = columns[c].get() + used[c];
-        const auto* from = reinterpret_cast<const char*>(at);
-        if (n >= 8 && n <= 32) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + n - 8, from + n - 8, 8);
-            if (n > 16) {
-                std::memcpy(to + 8, from + 8, 8);
-                std::memcpy(to + n - 16, from + n - 16, 8);
-            }
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n > 0 && n < 4) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        } else if (n > 32) {
-            std::memcpy(to, from, n);
-        }
+        CopyShortText(to, reinterpret_cast<const char*>(at), n);
         at += n;
         used[c] += n;
         ends[c][r] = static_cast<std::uint32_t>(used[c]);
@@ -150,9 +133,8 @@ void RegisterLoadBenchmarks(BenchDirectory& bench)
 
     benchmark::RegisterBenchmark("Load/decode_floor", [&bench](benchmark::State& state) {
         const auto path = bench.folder.path() / kRecordFileName;
-        const auto size = std::filesystem::file_size(path);
         for (auto _ : state)
-            benchmark::DoNotOptimize(DecodeWithoutChecks(path, size));
+            benchmark::DoNotOptimize(DecodeWithoutChecks(path));
     })->Unit(benchmark::kMicrosecond);
 
     benchmark::RegisterBenchmark("Load/read_bytes_floor", [&bench](benchmark::State& state) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShortCopy.h"
 #include "SubscriberRecord.h"
 
 #include <cstdint>
@@ -95,7 +96,6 @@ private:
     static void grow(Column& c, std::size_t needed);
     static void resize(Column& c, std::size_t capacity);
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
-    static void copyText(char* to, std::string_view text) noexcept;
 
     Column columns_[kFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read
@@ -104,30 +104,6 @@ private:
     std::unique_ptr<std::uint16_t[]> apartments_;
     std::size_t loaded_ = 0;
 };
-
-// Most texts are short: a few fixed-size moves, which may overlap, instead
-// of a call.
-inline void RecordTable::copyText(char* to, std::string_view text) noexcept
-{
-    const char* from = text.data();
-    const std::size_t n = text.size();
-    if (n >= 16 && n <= 32) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8 && n < 16) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0 && n < 4) {
-        to[0] = from[0];
-        to[n / 2] = from[n / 2];
-        to[n - 1] = from[n - 1];
-    } else if (n > 32) {
-        std::memcpy(to, from, n);
-    }
-}
 
 // Inline: the loader calls it for every text of the file.
 inline void RecordTable::appendText(TextField field, std::string_view text)
@@ -142,7 +118,7 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
         text = trimmed(field, text);
     if (text.size() > c.capacity - c.size)
         grow(c, text.size());
-    copyText(c.bytes.get() + c.size, text);
+    CopyShortText(c.bytes.get() + c.size, text.data(), text.size());
     c.size += text.size();
     c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
 }
