@@ -3,6 +3,7 @@
 // usable; a missing file gives its box and the window ends; a sound
 // directory shows the right rows and finds the right records.
 #include "BadFileMatrix.h"
+#include "ListViewProbe.h"
 #include "TestDriver.h"
 
 #include "Cp1251Text.h"
@@ -38,23 +39,6 @@ std::wstring TextOf(HWND window)
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-// What the list view shows in a cell, through a buffer of the list's usual size.
-std::wstring CellShown(HWND list, int row, int column)
-{
-    std::wstring buffer(kListBuffer, L'\0');
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = kListBuffer;
-    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return std::wstring(item.pszText, static_cast<std::size_t>(length));
-}
-
-int RowCount(HWND list)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
 }
 
 // The case's directory as the core loads it, to compare rows with.

@@ -2,6 +2,7 @@
 // directory in the current folder, driven by key presses and clicks from
 // inside its own modal loop.
 #include "DirectoryFixture.h"
+#include "ListViewProbe.h"
 #include "TestDriver.h"
 
 #include "Cp1251Text.h"
@@ -39,23 +40,6 @@ std::vector<std::wstring> ComboItems(HWND box)
         items.push_back(item);
     }
     return items;
-}
-
-// What the list view shows in a cell: it asks the dialog for it.
-std::wstring CellShown(HWND list, int row, int column, int bufferSize = 260)
-{
-    std::wstring buffer(static_cast<std::size_t>(bufferSize), L'\0');
-    LVITEMW item{};
-    item.iSubItem = column;
-    item.pszText = buffer.data();
-    item.cchTextMax = bufferSize;
-    const auto length = SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return std::wstring(item.pszText, static_cast<std::size_t>(length));
-}
-
-int RowCount(HWND list)
-{
-    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
 }
 
 constexpr int kBoxes[] = {IDC_PHONE_BOX, IDC_NAME_BOX, IDC_STREET_BOX, IDC_HOUSE_BOX, IDC_BUILDING_BOX, IDC_APARTMENT_BOX};
