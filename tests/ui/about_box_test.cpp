@@ -45,7 +45,115 @@ std::vector<std::pair<int, int>> IconImages(int id)  // (size, bits per pixel) o
     return images;
 }
 
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
+}
+
+std::wstring ClassOf(HWND window)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+// A static text's or check box's text on one line in the control's own font,
+// in pixels, as the control would draw it.
+int TextWidth(HWND control)
+{
+    HDC dc = GetDC(control);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const bool noPrefix = ClassOf(control) == L"Static" && (GetWindowLongPtrW(control, GWL_STYLE) & SS_NOPREFIX);
+    RECT rect{};
+    const std::wstring text = TextOf(control);
+    DrawTextW(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_SINGLELINE | (noPrefix ? DT_NOPREFIX : 0));
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+    return rect.right - rect.left;
+}
+
+// The controls of a classic (not extended) dialog template as stored: style,
+// position and size in dialog units, and the class when given by ordinal.
+struct TemplateItem {
+    DWORD style;
+    short x, y, cx, cy;
+    std::wstring className;  // the ordinal 0x82 read as its name, Static
+};
+
+std::vector<TemplateItem> ClassicTemplateItems(int id)
+{
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_DIALOG);
+    const auto* words = static_cast<const WORD*>(LockResource(LoadResource(nullptr, resource)));
+    const auto skipText = [](const WORD*& p) {  // a name, an ordinal or nothing
+        if (*p == 0xFFFF)
+            p += 2;
+        else
+            while (*p++ != 0) {
+            }
+    };
+    const auto* header = reinterpret_cast<const DLGTEMPLATE*>(words);
+    const WORD* p = words + 9;
+    skipText(p);  // menu
+    skipText(p);  // class
+    skipText(p);  // title
+    if (header->style & DS_SETFONT) {
+        ++p;  // point size
+        skipText(p);
+    }
+    std::vector<TemplateItem> items;
+    for (int i = 0; i < header->cdit; ++i) {
+        p = reinterpret_cast<const WORD*>((reinterpret_cast<UINT_PTR>(p) + 3) & ~UINT_PTR{3});
+        const auto* item = reinterpret_cast<const DLGITEMTEMPLATE*>(p);
+        p += 9;
+        std::wstring className = p[0] == 0xFFFF ? (p[1] == 0x82 ? L"Static" : L"#" + std::to_wstring(p[1]))
+                                                : std::wstring(reinterpret_cast<const wchar_t*>(p));
+        skipText(p);  // class
+        skipText(p);  // text
+        p = reinterpret_cast<const WORD*>(reinterpret_cast<const BYTE*>(p + 1) + *p);  // creation data
+        items.push_back({item->style, item->x, item->y, item->cx, item->cy, className});
+    }
+    return items;
+}
+
 }  // namespace
+
+// The About box's icon control keeps the place and size of its table.
+TEST(TemplateTexts, TheAboutIconIsAStaticIconOfTwentyOneByTwentyUnits)
+{
+    const auto items = ClassicTemplateItems(IDD_ABOUTBOX);
+    ASSERT_EQ(items.size(), 5u);
+    const TemplateItem& icon = items[3];
+    EXPECT_EQ(_wcsicmp(icon.className.c_str(), L"Static"), 0) << icon.className;  // class names ignore case
+    EXPECT_EQ(icon.style & SS_TYPEMASK, static_cast<DWORD>(SS_ICON));
+    EXPECT_EQ(icon.style & (WS_CHILD | WS_VISIBLE), static_cast<DWORD>(WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ((std::vector<short>{icon.x, icon.y, icon.cx, icon.cy}), (std::vector<short>{27, 16, 21, 20}));
+}
+
+// Each text of the two templates fits its control in the dialog's font: none
+// is cut or wrapped. A check box's text shares its control with the box glyph.
+TEST(TemplateTexts, EveryStaticTextAndCheckBoxFitsItsControl)
+{
+    int measured = 0;
+    for (int templateId : {IDD_ABOUTBOX, IDD_DIRECTORY_DIALOG}) {
+        HWND dialog = CreateDialogParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), nullptr,
+                                         &PlainDialogProc, 0);
+        ASSERT_NE(dialog, nullptr) << templateId;
+        for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+            const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+            const bool checkBox = ClassOf(control) == L"Button" && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX;
+            const bool text = ClassOf(control) == L"Static" && (style & SS_TYPEMASK) <= SS_RIGHT;
+            if (!checkBox && !text)
+                continue;
+            RECT client{};
+            GetClientRect(control, &client);
+            const int room = client.right - (checkBox ? GetSystemMetrics(SM_CXMENUCHECK) + 2 : 0);
+            EXPECT_LE(TextWidth(control), room) << "template " << templateId << ": «" << TextOf(control) << "»";
+            ++measured;
+        }
+        DestroyWindow(dialog);
+    }
+    EXPECT_EQ(measured, 3 + 7);  // the About box's three texts; the search dialog's six labels and check box
+}
 
 TEST(Icons, TheWindowIconAndTheAboutIconHoldTheirImages)
 {
