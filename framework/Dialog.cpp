@@ -134,10 +134,31 @@ void CDialog::PumpMessage(MSG& message)
         ReportCurrentException();
         return;
     }
+    if (PressFocusedPushButton(message))
+        return;
     if (HWND dialog = GetSafeHwnd(); dialog && ::IsDialogMessageW(dialog, &message))
         return;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
+}
+
+// Enter on a focused push button presses that button. The dialog manager
+// presses the default button instead where a click did not make the focused
+// one the default (Wine), and that would search rather than reset.
+bool CDialog::PressFocusedPushButton(const MSG& message)
+{
+    const HWND dialog = GetSafeHwnd();
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN || !dialog)
+        return false;
+    const HWND button = message.hwnd;
+    if (button != ::GetFocus() || ::GetParent(button) != dialog)
+        return false;
+    const LRESULT code = ::SendMessageW(button, WM_GETDLGCODE, 0, 0);
+    if (!(code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return false;
+    const int id = ::GetDlgCtrlID(button);
+    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    return true;
 }
 
 void CDialog::EndDialog(int result)
@@ -186,11 +207,24 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return CWnd::WindowProc(message, wParam, lParam);
     RECT before{};
     ::GetWindowRect(GetSafeHwnd(), &before);
-    const BOOL result = OnInitDialog();
-    // A template at (0, 0) leaves the place to the framework: centred over
-    // the owner, or on the screen, unless the initialisation moved it.
+    BOOL result = FALSE;
+    try {
+        result = OnInitDialog();
+    } catch (...) {
+        // An initialisation cut short by an error still opens in its place;
+        // the error goes on to be reported where the message was dispatched.
+        CentreUnlessMoved(before);
+        throw;
+    }
+    CentreUnlessMoved(before);
+    return result;
+}
+
+// A template at (0, 0) leaves the place to the framework: centred over the
+// owner, or on the screen, unless the initialisation moved it.
+void CDialog::CentreUnlessMoved(const RECT& before)
+{
     RECT after{};
     if (centre_ && ::GetWindowRect(GetSafeHwnd(), &after) && ::EqualRect(&before, &after))
         CenterWindow();
-    return result;
 }

@@ -35,6 +35,8 @@ protected:
 private:
     friend INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
     void PumpMessage(MSG& message);
+    bool PressFocusedPushButton(const MSG& message);
+    void CentreUnlessMoved(const RECT& before);
 
     UINT templateId_;
     CWnd* parent_;

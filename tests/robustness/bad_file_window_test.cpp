@@ -16,6 +16,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,6 +40,20 @@ std::wstring TextOf(HWND window)
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
+}
+
+// Whether the window stands in the middle of its monitor's work area, as
+// every start places it.
+bool CentredOnWorkArea(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const RECT& area = monitor.rcWork;
+    return std::abs((rect.left + rect.right) - (area.left + area.right)) <= 2 &&
+           std::abs((rect.top + rect.bottom) - (area.top + area.bottom)) <= 2;
 }
 
 // The case's directory as the core loads it, to compare rows with.
@@ -160,6 +175,7 @@ TEST_P(BadFileWindow, ShowsTheErrorBoxOrTheRightRows)
             .Then([&] { return Alive(); })
             .ThenDo([&] {
                 EXPECT_FALSE(FindMessageBox().window) << "one box only";
+                EXPECT_TRUE(CentredOnWorkArea(*dialog)) << "the window opened in its template's corner";
                 EXPECT_EQ(RowCount(List()), static_cast<int>(kRecordCount));
                 for (std::size_t record : {std::size_t{0}, c.recordsLoaded ? c.recordsLoaded - 1 : 0,
                                            c.recordsLoaded, kRecordCount - 1}) {
@@ -178,6 +194,7 @@ TEST_P(BadFileWindow, ShowsTheErrorBoxOrTheRightRows)
 
     driver.Then([&] { return Alive(); }).ThenDo([&] {
         EXPECT_FALSE(FindMessageBox().window);
+        EXPECT_TRUE(CentredOnWorkArea(*dialog));
         EXPECT_EQ(RowCount(List()), static_cast<int>(kRecordCount));
         for (const ExpectedRow& row : c.rows) {
             const int r = static_cast<int>(row.record);

@@ -393,6 +393,35 @@ TEST_F(DirectoryDialogTest, ResetPutsTheWildcardBackAndKeepsTheRowsAndTheCheckBo
     EXPECT_EQ(Run(), IDCANCEL);
 }
 
+// Сброс focused by a real click (which under Wine leaves the default button
+// as it was), then a real Enter: Enter presses Сброс, and no search runs.
+TEST_F(DirectoryDialogTest, EnterAfterAClickOnResetPressesResetAndDoesNotSearch)
+{
+    std::vector<int> positions;
+    WhenShown()
+        .ThenDo([&] {
+            SetWindowSubclass(Item(IDC_PROGRESS), &RecordPositions, 1, reinterpret_cast<DWORD_PTR>(&positions));
+            ClickOn(Item(IDC_RESET));
+        })
+        .Then([&] { return GetFocus() == Item(IDC_RESET); })
+        .ThenDo([&] {
+            for (int id : kBoxes)
+                SetWindowTextW(Item(id), L"12");
+            PressKey(VK_RETURN);
+        })
+        .Then([&] { return TextOf(Item(IDC_PHONE_BOX)) == L"*"; })
+        .ThenDo([&] {
+            for (int id : kBoxes)
+                EXPECT_EQ(TextOf(Item(id)), L"*") << "box " << id;
+            EXPECT_EQ(RowCount(List()), 27135) << "Enter searched";
+            EXPECT_TRUE(positions.empty()) << "the progress bar moved: a search ran";
+            EXPECT_EQ(GetFocus(), Item(IDC_RESET));
+            RemoveWindowSubclass(Item(IDC_PROGRESS), &RecordPositions, 1);
+            PressKey(VK_ESCAPE);
+        });
+    EXPECT_EQ(Run(), IDCANCEL);
+}
+
 TEST_F(DirectoryDialogTest, DisplayInfoCutsLongTextsAndLeavesOtherRequestsAlone)
 {
     WhenShown().ThenDo([&] {
