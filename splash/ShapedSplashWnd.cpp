@@ -3,6 +3,7 @@
 #include "GdiDC.h"
 #include "KeyColour.h"
 #include "OutlineTrace.h"
+#include "WinApp.h"
 
 #include <new>
 #include <vector>
@@ -15,6 +16,7 @@ const MessageEntry CShapedSplashWnd::messageEntries[] = {
     OnMessage<&CShapedSplashWnd::OnCreate>(WM_CREATE),
     OnMessage<&CShapedSplashWnd::OnPaint>(WM_PAINT),
     OnMessage<&CShapedSplashWnd::OnActivate>(WM_ACTIVATE),
+    OnMessage<&CShapedSplashWnd::OnClose>(WM_CLOSE),
 };
 const MessageMap CShapedSplashWnd::messageMap{&CWnd::messageMap, messageEntries};
 
@@ -229,15 +231,32 @@ int CShapedSplashWnd::OnCreate(CREATESTRUCTW*)
 // The dialog opened after the splash is activated over it. Windows keeps a
 // topmost window above it; Wine without a window manager leaves the later
 // window on top on the X screen unless the splash's place is set again. On
-// Windows the two moves leave the order as it was.
-LRESULT CShapedSplashWnd::OnActivate(WPARAM wParam, LPARAM)
+// Windows the two moves leave the order as it was. Only the main window is
+// kept beneath: any other window of ours (a box, the About box) must show.
+LRESULT CShapedSplashWnd::OnActivate(WPARAM wParam, LPARAM lParam)
 {
-    if (LOWORD(wParam) == WA_INACTIVE && ::IsWindowVisible(GetSafeHwnd())) {
+    const HWND activated = reinterpret_cast<HWND>(lParam);
+    if (LOWORD(wParam) == WA_INACTIVE && ::IsWindowVisible(GetSafeHwnd()) && !IsOtherWindowOfOurs(activated)) {
         constexpr UINT kOrderOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
         ::SetWindowPos(GetSafeHwnd(), HWND_NOTOPMOST, 0, 0, 0, 0, kOrderOnly);
         ::SetWindowPos(GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, kOrderOnly);
     }
     return Default();
+}
+
+bool CShapedSplashWnd::IsOtherWindowOfOurs(HWND window)
+{
+    DWORD process = 0;
+    if (!window || !::GetWindowThreadProcessId(window, &process) || process != ::GetCurrentProcessId())
+        return false;
+    const CWnd* main = AfxGetMainWnd();
+    return !main || window != main->GetSafeHwnd();
+}
+
+// A close request (a box about to show) takes the picture down like any hide.
+void CShapedSplashWnd::OnClose()
+{
+    Hide();
 }
 
 void CShapedSplashWnd::OnPaint()

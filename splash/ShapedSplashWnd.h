@@ -53,6 +53,7 @@ protected:
     int OnCreate(CREATESTRUCTW* create);
     void OnPaint();
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);  // keeps it above a window activated after it
+    void OnClose();
 
     int timeout = -1;
     BOOL autoDelete = FALSE;
@@ -68,6 +69,8 @@ private:
     // Hides and destroys the window (and the hidden owner); an auto-deleting
     // object is gone afterwards.
     void Hide();
+    // A window of this process other than the main window.
+    static bool IsOtherWindowOfOurs(HWND window);
 
     bool* releasedFlag = nullptr;  // set by the destructor while ShowSplash creates the window
 

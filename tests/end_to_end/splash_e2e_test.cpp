@@ -1,8 +1,13 @@
 // Kesto.exe started as a user starts it: the start-up picture over the search
 // dialog, cut to its outline on the real screen, gone at the first click;
-// absent with /nosplash; taken down before a missing data file is reported.
+// absent with /nosplash; never above the box of a missing or damaged data file.
 #include "SampleGenerator.h"
 #include "SplashTestSupport.h"
+
+#include "directory/DirectoryLoader.h"
+#include "directory/RecordSearch.h"
+
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -196,6 +202,18 @@ private:
     bool started = false;
 };
 
+// Whether the window stands in the middle of its monitor's work area.
+bool CentredOnWorkArea(HWND window)
+{
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT rect = WindowRect(window);
+    const RECT& area = monitor.rcWork;
+    return std::abs((rect.left + rect.right) - (area.left + area.right)) <= 2 &&
+           std::abs((rect.top + rect.bottom) - (area.top + area.bottom)) <= 2;
+}
+
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 30000)
 {
     const DWORD start = ::GetTickCount();
@@ -296,17 +314,89 @@ TEST_F(SplashEndToEnd, NoSplashOnTheCommandLineShowsOnlyTheDialog)
     EXPECT_EQ(kesto.Splash(), nullptr);
 }
 
-TEST_F(SplashEndToEnd, MissingRecordFileTakesTheSplashDownBeforeItsErrorBox)
+// A data file missing or cut short, with and without the picture: the box
+// shows with no window of ours above it and a real Enter answers it; then the
+// program ends (missing) or its window stands centred and searches (short).
+TEST_F(SplashEndToEnd, EveryDataFileBoxCanBeSeenAndAnswered)
 {
-    Kesto kesto(Here("empty"), L"");
-    ASSERT_TRUE(kesto.Started());
-    std::wstring text;
-    HWND box = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (box = kesto.MessageBoxShowing(text)) != nullptr; }));
-    EXPECT_EQ(kesto.Splash(), nullptr) << "the splash is still up behind the error box";
-    EXPECT_NE(text.find(L"ERROR: проблемы с файлом test.TTT"), std::wstring::npos);
-    ::SendMessageW(::GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
-    EXPECT_TRUE(kesto.WaitForExit(20000));
+    enum class Damage { missing, short_ };
+    struct Case {
+        const char* file;
+        Damage damage;
+        bool splash;
+    };
+    std::vector<Case> cases;
+    for (const char* file : {"test.TTT", "UUUU.str"})
+        for (Damage damage : {Damage::missing, Damage::short_})
+            for (bool splash : {true, false})
+                cases.push_back({file, damage, splash});
+
+    const SampleDirectory sample = GenerateSample();
+    int number = 0;
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.file) + (c.damage == Damage::missing ? " missing" : " short") +
+                                 (c.splash ? ", picture on" : ", /nosplash");
+        SCOPED_TRACE(name);
+        std::string records = sample.recordBytes, streets = sample.streetBytes;
+        std::string& damaged = std::string(c.file) == "test.TTT" ? records : streets;
+        const std::filesystem::path folder = Here(("boxes-" + std::to_string(number++)).c_str());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        damaged.resize(damaged.size() / 2);
+        for (const auto& [file, bytes] : {std::pair{"test.TTT", &records}, {"UUUU.str", &streets}})
+            if (c.damage == Damage::short_ || file != std::string(c.file))
+                std::ofstream(folder / file, std::ios::binary) << *bytes;
+
+        Kesto kesto(folder, c.splash ? L"" : L" /nosplash");
+        ASSERT_TRUE(kesto.Started());
+        std::wstring text;
+        HWND box = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (box = kesto.MessageBoxShowing(text)) != nullptr; }));
+        ::Sleep(300);  // time for a window to come over it, were one to
+        EXPECT_EQ(kesto.Windows().front(), box) << "a window of ours stands above the box";
+        EXPECT_EQ(kesto.Splash(), nullptr) << "the picture is still up";
+        if (c.damage == Damage::missing)
+            EXPECT_EQ(text, L"ERROR: проблемы с файлом " + Widen(c.file));
+        else
+            EXPECT_NE(text.find(Widen(c.file)), std::wstring::npos) << "the read error names its file";
+
+        // Without a window manager X gives the keys to the window under the pointer.
+        const RECT boxRect = WindowRect(box);
+        Host("xdotool mousemove " + std::to_string((boxRect.left + boxRect.right) / 2) + " " +
+             std::to_string((boxRect.top + boxRect.bottom) / 2) + " sleep 0.5 key Return");
+        if (c.damage == Damage::missing) {
+            EXPECT_TRUE(kesto.WaitForExit(20000)) << "Enter did not end the program";
+            continue;
+        }
+        HWND dialog = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return !kesto.MessageBoxShowing(text) && (dialog = kesto.Dialog()) != nullptr; },
+                            20000))
+            << "Enter did not close the box";
+        EXPECT_TRUE(CentredOnWorkArea(dialog));
+
+        // A real search: the phone of record 0 typed into the phone box, then
+        // Enter; the rows are the core's hits over what was read.
+        const auto loaded = std::make_unique<RecordTable>();
+        const auto loadedStreets = std::make_unique<StreetTable>();
+        ResultList hits;
+        try {
+            LoadDirectoryBytes(records, streets, *loaded, *loadedStreets, hits);
+        } catch (const std::exception&) {
+            // what was read stays
+        }
+        SearchCriteria criteria{"", "", "", "", "", ""};  // the boxes stay empty after a read error
+        criteria.phoneText = std::string(loaded->text(TextField::phone, 0));
+        ScanRecords(criteria, *loaded, *loadedStreets, hits);
+        ASSERT_NE(hits.count, kRecordCount);
+        const RECT phoneBox = WindowRect(::GetDlgItem(dialog, 1001));
+        Host("xdotool mousemove " + std::to_string((phoneBox.left + phoneBox.right) / 2) + " " +
+             std::to_string((phoneBox.top + phoneBox.bottom) / 2) + " click 1");
+        Host("xdotool type --delay 50 '" + criteria.phoneText + "' && xdotool key Return");
+        const HWND list = ::GetDlgItem(dialog, 1000);
+        EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == hits.count; }, 20000))
+            << "rows " << ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) << ", wanted " << hits.count;
+        Host("xdotool mousemove 5 5");
+    }
 }
 
 }  // namespace

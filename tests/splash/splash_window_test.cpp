@@ -2,11 +2,16 @@
 // and taken down by real presses, by its timer or on request.
 #include "CommandLineInfo.h"
 #include "Dialog.h"
+#include "MessageBox.h"
 #include "ShapedSplashWnd.h"
 #include "SplashTestSupport.h"
 #include "TestDriver.h"
+#include "WinApp.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
+
+CWinApp theApp;
 
 namespace {
 
@@ -448,6 +453,68 @@ TEST_F(SplashWindow, FirstClickOverTheDialogOnlyTakesTheSplashAway)
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_TRUE(Gone());
     EXPECT_EQ(dialog.presses, 0);
+}
+
+// A box of ours never shows under the picture: the box helper takes it down
+// first, the hidden owner with it.
+TEST_F(SplashWindow, AMessageBoxTakesTheSplashDownBeforeItShows)
+{
+    ObservedSplash* splash = PrepareObserved();
+    ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
+    const HWND window = splash->GetSafeHwnd(), owner = splash->HiddenOwner();
+    bool goneWhenShown = false;
+    TestDriver driver;
+    driver.Then([&] {
+        const MessageBoxSeen box = FindMessageBox();
+        if (!box.window)
+            return false;
+        goneWhenShown = Gone() && !::IsWindow(window) && !::IsWindow(owner) && ::GetCapture() == nullptr;
+        PressMessageBoxOk(box.window);
+        return true;
+    });
+    driver.Start();
+    EXPECT_EQ(AfxMessageBox(L"Проба", MB_OK | MB_ICONSTOP), IDOK);
+    EXPECT_TRUE(driver.Finished());
+    EXPECT_TRUE(goneWhenShown) << "the splash was still up when the box showed";
+    EXPECT_EQ(ObservedSplash::destroyed, 1);
+}
+
+// Each move of the splash in the z-order that reaches it.
+LRESULT CALLBACK CountOrderMoves(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    if (message == WM_WINDOWPOSCHANGING && !(reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_NOZORDER))
+        ++*reinterpret_cast<int*>(data);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Put back on top only when the main window is activated after it: any
+// other window of ours activated over it (a box, the About box) stays above.
+TEST_F(SplashWindow, ActivationKeepsOnlyTheMainWindowBeneathIt)
+{
+    ObservedSplash* splash = PrepareObserved();
+    ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
+    const HWND window = splash->GetSafeHwnd();
+    Backdrop main, other;
+    theApp.mainWnd = &main;
+    int moves = 0;
+    ASSERT_TRUE(::SetWindowSubclass(window, &CountOrderMoves, 1, reinterpret_cast<DWORD_PTR>(&moves)));
+
+    struct Step {
+        HWND activated;
+        bool reasserted;
+    };
+    for (const Step step : {Step{main.GetSafeHwnd(), true}, Step{other.GetSafeHwnd(), false}}) {
+        ::SetActiveWindow(window);
+        PumpFor(50);
+        ASSERT_EQ(::GetActiveWindow(), window);
+        moves = 0;
+        ::SetActiveWindow(step.activated);
+        PumpFor(50);
+        EXPECT_EQ(moves > 0, step.reasserted) << (step.reasserted ? "main window" : "other window") << ": "
+                                              << moves << " moves";
+    }
+    ::RemoveWindowSubclass(window, &CountOrderMoves, 1);
+    theApp.mainWnd = nullptr;
 }
 
 }  // namespace
