@@ -26,8 +26,16 @@ std::uint32_t ExpectedColour(const PackedDib& dib, std::int64_t x, std::int64_t 
     const std::int64_t row = h.height < 0 ? y : rows - 1 - y;
     const std::uint64_t bit = static_cast<std::uint64_t>(row) * dib.RowBytes() * 8 + x * h.bitCount;
     const std::uint8_t* p = dib.Rows().data() + bit / 8;
-    if (h.bitCount == 24)
+    if (h.bitCount == 24 || h.bitCount == 32)
         return p[2] | (p[1] << 8) | (p[0] << 16);
+    if (h.bitCount == 16) {
+        const std::uint32_t pixel = p[0] | (p[1] << 8);
+        const auto channel = [&](int at) {
+            const std::uint32_t five = (pixel >> at) & 31;
+            return five * 8 + five / 4;  // the top bits repeated below: 31 is 255
+        };
+        return channel(10) | (channel(5) << 8) | (channel(0) << 16);
+    }
     std::uint32_t index = p[0];
     if (h.bitCount < 8)
         index = (p[0] >> (8 - h.bitCount - bit % 8)) & ((1u << h.bitCount) - 1);
@@ -52,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(dib->Rows().size() == dib->RowCount() * dib->RowBytes());
     FUZZ_CHECK(dib->Rows().data() + dib->Rows().size() <= data + size);
     FUZZ_CHECK(dib->RowBytes() % 4 == 0 && dib->RowBytes() * 8 >= std::uint64_t{h.bitCount} * h.width);
-    FUZZ_CHECK(dib->ColourCount() <= 256);
+    FUZZ_CHECK(kDibHeaderSize + 4ull * dib->ColourCount() + dib->Rows().size() <= size);
 
     copy.Store(*dib);
     const std::int64_t width = h.width, height = dib->RowCount();

@@ -34,10 +34,9 @@ DibHeader ReadHeader(const std::uint8_t* p) noexcept
 
 bool IsHandledDepth(std::uint16_t bitCount) noexcept
 {
-    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24;
+    return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
 }
 
-constexpr std::uint32_t kMostColours = 256;
 // A row's length in bits is kept as a 32-bit signed number.
 constexpr std::uint64_t kMostRowBytes = std::numeric_limits<std::int32_t>::max() / 8;
 
@@ -61,9 +60,9 @@ std::optional<PackedDib> PackedDib::Parse(std::span<const std::uint8_t> bytes)
     if (header.width <= 0 || header.height == 0 || header.height == std::numeric_limits<std::int32_t>::min())
         return std::nullopt;
 
+    // The colour table may be of any length the header says, but must lie
+    // inside the bytes: the check below, with the rows behind it.
     const std::uint32_t colourCount = ColourCountOf(header);
-    if (colourCount > kMostColours)
-        return std::nullopt;
 
     // Everything in 64 bits: width and height may be anything up to 2^31.
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(header.bitCount) * header.width + 31) / 32 * 4;

@@ -29,9 +29,9 @@ inline constexpr std::uint32_t kUncompressedRows = 0;  // BI_RGB
 
 // A packed bitmap (header, colour table, pixel rows back to back, the form of
 // a bitmap resource), checked so that every piece lies inside the bytes.
-// Refused: headers other than the plain 40-byte one, compressed rows, depths
-// other than 1, 4, 8 and 24 bits, colour tables of more than 256 entries and
-// sizes that do not fit the bytes. The view does not own the bytes.
+// Refused: headers other than the plain 40-byte one, compressed rows or
+// colour masks, depths other than 1, 4, 8, 16, 24 and 32 bits, and colour
+// tables or rows that run past the bytes. The view does not own the bytes.
 class PackedDib {
 public:
     static std::optional<PackedDib> Parse(std::span<const std::uint8_t> bytes);

@@ -51,8 +51,8 @@ private:
 HPALETTE CResourceDib::CreatePaletteFromColorTable(const PackedDib& dib, UINT& n)
 {
     n = dib.ColourCount();
-    if (n == 0)
-        return nullptr;
+    if (n == 0 || n > 0xFFFF)
+        return nullptr;  // none, or more than a palette record can count
     LockedGlobal block(4 * SIZE_T{n} + 8);
     auto* record = static_cast<LOGPALETTE*>(block.Data());
     if (!record)

@@ -141,6 +141,42 @@ TEST(PixelCopy, ColoursUsedCountsEvenForTwentyFourBits)
     EXPECT_EQ(loaded.Pixel(0, 0), 0x00102030u);
 }
 
+// Pixels of 16 bits are 5-5-5 (red highest, top bit unused), of 32 bits blue,
+// green, red and an unused byte, with no masks; a colour table of any length
+// the header says lies before the rows, whatever the bit count.
+TEST(PixelCopy, DirectColoursAndColourTablesOfAnyLength)
+{
+    struct Case {
+        const char* what;
+        DibLayout layout;
+        std::vector<std::uint32_t> table;
+        std::vector<std::uint8_t> row;  // the one stored row
+        std::vector<std::uint32_t> colours;  // what x = 0, 1, ... give
+    };
+    const std::vector<Case> cases{
+        {"16 bits", {.width = 5, .bitCount = 16}, {},
+         {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x10, 0xC2, 0xFF, 0xFF},
+         {0x000000FF, 0x0000FF00, 0x00FF0000, 0x00848484, 0x00FFFFFF}},
+        {"32 bits", {.width = 2, .bitCount = 32}, {},
+         {0x10, 0x20, 0x30, 0xAB, 0xFF, 0xEE, 0xDD, 0x00}, {0x00102030, 0x00FFEEDD}},
+        {"32 bits after 2 colours", {.width = 1, .bitCount = 32, .clrUsed = 2}, {kWhiteRgb, kBlackRgb},
+         {0x10, 0x20, 0x30, 0x40}, {0x00102030}},
+        {"8 bits, 300 colours", {.width = 3, .bitCount = 8, .clrUsed = 300}, CountingTable(300),
+         {0, 255, 7}, {CountingColour(0), CountingColour(255), CountingColour(7)}},
+        {"16 bits after 300 colours", {.width = 1, .bitCount = 16, .clrUsed = 300}, CountingTable(300),
+         {0x1F, 0x00}, {0x00FF0000}},
+    };
+    for (const Case& c : cases) {
+        const Loaded loaded = Load(BuildDib(c.layout, c.table, {c.row}));
+        EXPECT_EQ(loaded.dib.ColourCount(), c.layout.clrUsed) << c.what;
+        EXPECT_EQ(loaded.dib.Rows().data() - loaded.dib.Bytes().data(), 40 + 4 * static_cast<int>(c.table.size()))
+            << c.what;
+        for (std::size_t x = 0; x < c.colours.size(); ++x)
+            EXPECT_EQ(loaded.Pixel(static_cast<int>(x), 0), c.colours[x]) << c.what << ", x = " << x;
+        EXPECT_EQ(loaded.Pixel(static_cast<int>(c.colours.size()), 0), kNoColour) << c.what;
+    }
+}
+
 TEST(PixelCopy, WithoutACopyNoPixelHasAColour)
 {
     const PixelCopy empty;
@@ -191,8 +227,6 @@ TEST(PackedDib, RefusesWhatItCannotReadSafely)
         {"longer header", with([](DibLayout& l) { l.headerSize = 124; })},
         {"compressed rows", with([](DibLayout& l) { l.compression = 1; })},
         {"colour masks", with([](DibLayout& l) { l.compression = 3; })},
-        {"16 bits", with([](DibLayout& l) { l.bitCount = 16; })},
-        {"32 bits", with([](DibLayout& l) { l.bitCount = 32; })},
         {"0 bits", with([](DibLayout& l) { l.bitCount = 0; })},
         {"2 bits", with([](DibLayout& l) { l.bitCount = 2; })},
         {"no width", patched(4, 0)},
@@ -202,7 +236,8 @@ TEST(PackedDib, RefusesWhatItCannotReadSafely)
         {"huge height", patched(8, 0x7FFFFFFF)},
         {"huge width", patched(4, 0x7FFFFFFF)},
         {"huge colour count", patched(32, 0xFFFFFFFF)},
-        {"more than 256 colours", patched(32, 257)},
+        {"colour table past the resource", patched(32, 300)},
+        {"rows pushed past the end by a longer table", patched(32, 260)},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(PackedDib::Parse(c.bytes)) << c.what;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 LPCWSTR Id(UINT id)
@@ -91,6 +93,52 @@ TEST(ResourceDib, TwentyFourBitColoursComeFromThePixel)
     EXPECT_EQ(dib.GetPixel(0, 0), 0x00102030u);
 }
 
+// The top row of the picture as Draw puts it on a 32-bit surface.
+std::vector<COLORREF> DrawnRow(CResourceDib& dib, int width)
+{
+    CClientDC screen(nullptr);
+    CDC target;
+    target.CreateCompatibleDC(&screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32};
+    void* bits = nullptr;
+    CBitmap surface;
+    surface.Attach(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const HBITMAP previous = target.SelectObject(surface);
+    dib.Draw(&target);
+    std::vector<COLORREF> row;
+    for (int x = 0; x < width; ++x)
+        row.push_back(::GetPixel(target, x, 0));
+    target.SelectObject(previous);
+    return row;
+}
+
+// 16- and 32-bit pixels are read directly (16 bits as 5-5-5, 32 bits as
+// blue, green, red, unused); a colour table of any length lies before the rows.
+TEST(ResourceDib, DirectColoursAndLongColourTablesLoad)
+{
+    struct Case {
+        UINT id;
+        const char* what;
+        std::vector<COLORREF> row;  // the colours of y = 0, from x = 0
+    };
+    for (const Case& c : {Case{142, "16 bits", {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0x00848484u}},
+                          Case{145, "32 bits", {0x00102030u, 0x00FFFFFFu}},
+                          Case{146, "300 colours", {0x00FFFFFFu, 0x00000000u, 0x00563412u}}}) {
+        CResourceDib dib;
+        ASSERT_TRUE(dib.LoadFromResource(Id(c.id), TRUE)) << c.what;
+        BITMAP info{};
+        ASSERT_TRUE(dib.GetBitmapInfo(&info)) << c.what;
+        EXPECT_EQ(info.bmWidth, static_cast<LONG>(c.row.size())) << c.what;
+        const std::vector<COLORREF> drawn = DrawnRow(dib, static_cast<int>(c.row.size()));
+        for (std::size_t x = 0; x < c.row.size(); ++x) {
+            EXPECT_EQ(dib.GetPixel(static_cast<int>(x), 0), c.row[x]) << c.what << ", x = " << x;
+            EXPECT_EQ(drawn[x], c.row[x]) << c.what << ", drawn at x = " << x;  // the lookup agrees with GDI
+        }
+        EXPECT_EQ(dib.GetPixel(static_cast<int>(c.row.size()), 0), CLR_INVALID) << c.what;
+    }
+}
+
 TEST(ResourceDib, WithoutKeepBitsThereIsNoPixelCopy)
 {
     CResourceDib dib;
@@ -102,7 +150,7 @@ TEST(ResourceDib, WithoutKeepBitsThereIsNoPixelCopy)
 // A failed load drops bitmap and palette; an earlier pixel copy stays as it was.
 TEST(ResourceDib, FailedLoadKeepsOnlyTheEarlierPixelCopy)
 {
-    for (UINT refused : {999u /* missing */, 142u /* 16 bits */, 143u /* rows cut short */}) {
+    for (UINT refused : {999u /* missing */, 143u /* rows cut short */, 144u /* colour table past the end */}) {
         CResourceDib dib;
         ASSERT_TRUE(dib.LoadFromResource(Id(141), TRUE));
         EXPECT_FALSE(dib.LoadFromResource(Id(refused), TRUE)) << refused;
