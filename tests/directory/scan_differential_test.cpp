@@ -86,9 +86,19 @@ SearchCriteria DrawCriteria(const Directory& d, Draw& draw)
 
 std::string Describe(const SearchCriteria& c)
 {
-    return "phone «" + c.phoneText + "» name «" + c.nameText + "» street «" + c.streetText + "» house «" +
-           c.houseText + "» building «" + c.buildingText + "» apartment «" + c.apartmentText + "»" +
-           (c.similar ? " similar" : " exact") + (c.ignoreCase ? " ignore-case" : "") + (c.yoAsYe ? " yo" : "");
+    std::string out;
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"phone", &c.phoneText}, {"name", &c.nameText},         {"street", &c.streetText},
+        {"house", &c.houseText}, {"building", &c.buildingText}, {"apartment", &c.apartmentText},
+    };
+    for (const auto& [label, text] : texts)
+        out.append(label).append(" «").append(*text).append("» ");
+    out.append(c.similar ? "similar" : "exact");
+    if (c.ignoreCase)
+        out.append(", ignore case");
+    if (c.yoAsYe)
+        out.append(", ё as е");
+    return out;
 }
 
 // Scans and compares; counts the sets that found something, so that a run
@@ -168,10 +178,19 @@ TEST(ScanAgainstPlainSearch, HandMadeRecords)
     const std::size_t loaded = kRecordCount - 1000;
     for (std::size_t i = 0; i < loaded; ++i) {
         const std::size_t pick = draw.below(100);
-        d->records.append({static_cast<std::uint16_t>(pick == 0 ? 91 : pick == 1 ? 65535 : draw.below(kStreetCount)),
-                           text(3) + (pick < 20 ? " " : ""), text(1), (pick < 10 ? " " : "") + text(2),
-                           static_cast<std::uint16_t>(draw.below(5) == 0 ? 0 : draw.below(1200)), text(5),
-                           text(pick == 50 ? 300 : 12)});
+        SubscriberRecord r;
+        r.streetIndex = static_cast<std::uint16_t>(pick == 0 ? 91 : pick == 1 ? 65535 : draw.below(kStreetCount));
+        r.house = text(3);
+        if (pick < 20)
+            r.house.push_back(' ');
+        r.houseSuffix = text(1);
+        r.building = text(2);
+        if (pick < 10)
+            r.building.insert(r.building.begin(), ' ');
+        r.apartment = static_cast<std::uint16_t>(draw.below(5) == 0 ? 0 : draw.below(1200));
+        r.phone = text(5);
+        r.name = text(pick == 50 ? 300 : 12);
+        d->records.append(r);
     }
     ASSERT_EQ(d->records.loadedCount(), loaded);
     const std::vector<SearchCriteria> drawn = DrawSets(*d, 11, 100);
