@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/GdiObject.h"
-#include "splash/ResourceDib.h"
 #include "framework/Wnd.h"
+#include "splash/ResourceDib.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 // The loader on well-formed files. Damaged and missing files, through the
 // loader, kesto-cli and the window alike: tests/robustness/BadFileMatrix.
-#include "tests/directory/SampleFiles.h"
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/RowText.h"
+#include "tests/directory/SampleFiles.h"
 #include "tools/ArchiveWriter.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
 #include "splash/ShapedSplashWnd.h"
-#include "tests/splash/SplashTestSupport.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/splash/SplashTestSupport.h"
 
 #include <gtest/gtest.h>
 
