@@ -1,9 +1,10 @@
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 
-#include "CliText.h"
-#include "RecordWriter.h"
+#include "cli/CliText.h"
+#include "cli/RecordWriter.h"
 
 #include "directory/Cp1251.h"
+#include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/FileSource.h"
 #include "directory/ReadError.h"
@@ -24,19 +25,12 @@ constexpr int kError = 2;
 const char* const kRecordFileError = "ERROR: проблемы с файлом test.TTT";
 const char* const kStreetFileError = "ERROR: проблемы с файлом UUUU.str";
 
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
-
 // The whole directory, or null after the program's own message.
 std::unique_ptr<Directory> Load(const CliOptions& options, const CliOutput& output)
 {
     auto directory = std::make_unique<Directory>();
     try {
-        const LoadResult loaded = LoadDirectoryFiles(PathFromArgument(options.dataDir, output.pathsInCp1251),
-                                                     directory->records, directory->streets, directory->results);
+        const LoadResult loaded = LoadDirectoryFiles(PathFromArgument(options.dataDir, output.pathsInCp1251), *directory);
         if (loaded.outcome == LoadOutcome::recordFileNotOpened) {
             output.message(kRecordFileError);
             return nullptr;
@@ -137,8 +131,7 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
         return kError;
     ScanRecords(criteria, directory->records, directory->streets, directory->results);
     const std::span<const std::uint16_t> hits(directory->results.entries.data(), directory->results.count);
-    WriteRecords(output.out, directory->records, directory->streets, hits, options.format, output.encoding,
-                 RowFields::listColumns);
+    WriteRecords(output.out, *directory, hits, options.format, output.encoding, RowFields::listColumns);
     return hits.empty() ? kNoHits : kDone;
 }
 
@@ -148,8 +141,8 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     if (!directory)
         return kError;
     // After a load the result entries are the identity: every record in file order.
-    WriteRecords(output.out, directory->records, directory->streets, directory->results.entries, options.format,
-                 output.encoding, RowFields::allFields);
+    WriteRecords(output.out, *directory, directory->results.entries, options.format, output.encoding,
+                 RowFields::allFields);
     return kDone;
 }
 

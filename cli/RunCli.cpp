@@ -1,8 +1,8 @@
-#include "RunCli.h"
+#include "cli/RunCli.h"
 
-#include "CliCommands.h"
-#include "CliHelp.h"
-#include "CliText.h"
+#include "cli/CliCommands.h"
+#include "cli/CliHelp.h"
+#include "cli/CliText.h"
 
 #include "directory/Cp1251.h"
 

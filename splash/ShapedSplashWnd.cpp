@@ -1,9 +1,9 @@
-#include "ShapedSplashWnd.h"
+#include "splash/ShapedSplashWnd.h"
 
-#include "GdiDC.h"
-#include "KeyColour.h"
-#include "OutlineTrace.h"
-#include "WinApp.h"
+#include "framework/GdiDC.h"
+#include "framework/WinApp.h"
+#include "splash/KeyColour.h"
+#include "splash/OutlineTrace.h"
 
 #include <new>
 #include <vector>
@@ -31,10 +31,9 @@ CShapedSplashWnd::~CShapedSplashWnd()
 void CShapedSplashWnd::PrepareSplash(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance)
 {
     if (!instance) {
-        instance = new (std::nothrow) CShapedSplashWnd;
+        instance = new (std::nothrow) CShapedSplashWnd(TRUE);
         if (!instance)
             return;  // no memory for it: the program goes on without a splash
-        instance->autoDelete = TRUE;
     }
     instance->LoadBitmap(bitmapName, key, keyPoint, tolerance);
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -244,11 +245,8 @@ TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
     const std::string records = RecordBytes();
     std::string expected;
     try {
-        RecordTable table;
-        StreetTable streets;
-        ResultList results;
-        LoadDirectoryBytes(std::string_view(records).substr(0, records.size() - 1), StreetBytes(), table, streets,
-                           results);
+        auto directory = std::make_unique<Directory>();
+        LoadDirectoryBytes(std::string_view(records).substr(0, records.size() - 1), StreetBytes(), *directory);
     } catch (const ReadError& error) {
         expected = std::string(error.what()) + "\n";
     }

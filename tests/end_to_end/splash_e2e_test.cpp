@@ -1,8 +1,8 @@
 // Kesto.exe started as a user starts it: the start-up picture over the search
 // dialog, cut to its outline on the real screen, gone at the first click;
 // absent with /nosplash; never above the box of a missing or damaged data file.
-#include "SampleGenerator.h"
-#include "SplashTestSupport.h"
+#include "tests/splash/SplashTestSupport.h"
+#include "tools/SampleGenerator.h"
 
 #include "directory/DirectoryLoader.h"
 #include "directory/RecordSearch.h"
