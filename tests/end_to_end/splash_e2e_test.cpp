@@ -376,17 +376,16 @@ TEST_F(SplashEndToEnd, EveryDataFileBoxCanBeSeenAndAnswered)
 
         // A real search: the phone of record 0 typed into the phone box, then
         // Enter; the rows are the core's hits over what was read.
-        const auto loaded = std::make_unique<RecordTable>();
-        const auto loadedStreets = std::make_unique<StreetTable>();
-        ResultList hits;
+        const auto loaded = std::make_unique<Directory>();
         try {
-            LoadDirectoryBytes(records, streets, *loaded, *loadedStreets, hits);
+            LoadDirectoryBytes(records, streets, *loaded);
         } catch (const std::exception&) {
             // what was read stays
         }
         SearchCriteria criteria{"", "", "", "", "", ""};  // the boxes stay empty after a read error
-        criteria.phoneText = std::string(loaded->text(TextField::phone, 0));
-        ScanRecords(criteria, *loaded, *loadedStreets, hits);
+        criteria.phoneText = std::string(loaded->records.text(TextField::phone, 0));
+        ResultList& hits = loaded->results;
+        ScanRecords(criteria, loaded->records, loaded->streets, hits);
         ASSERT_NE(hits.count, kRecordCount);
         const RECT phoneBox = WindowRect(::GetDlgItem(dialog, 1001));
         Host("xdotool mousemove " + std::to_string((phoneBox.left + phoneBox.right) / 2) + " " +

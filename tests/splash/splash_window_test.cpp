@@ -494,7 +494,7 @@ TEST_F(SplashWindow, AMessageBoxTakesTheSplashDownBeforeItShows)
 {
     ObservedSplash* splash = PrepareObserved();
     ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
-    const HWND window = splash->GetSafeHwnd(), owner = splash->HiddenOwner();
+    const HWND window = splash->GetSafeHwnd(), owner = ::GetWindow(window, GW_OWNER);
     bool goneWhenShown = false;
     TestDriver driver;
     driver.Then([&] {
