@@ -1,8 +1,10 @@
+#include "cli/CliOptions.h"
 #include "cli/RunCli.h"
 
 #include "directory/Cp1251.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/ReadError.h"
+#include "project/Version.h"
 #include "tools/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
@@ -80,10 +82,10 @@ struct CliRun {
     std::string err;
 };
 
-CliRun RunTool(const std::vector<std::string>& args)
+CliRun RunTool(const std::vector<std::string>& args, const Terminal& terminal = {})
 {
     std::ostringstream out, err;
-    const int code = RunCli(args, out, err);
+    const int code = RunCli(args, out, err, terminal);
     return {code, out.str(), err.str()};
 }
 
@@ -120,10 +122,14 @@ struct CliCase {
     std::vector<std::string> args;  // "{good}" and the like name a data folder
     int code;
     std::optional<std::string> out;  // the whole output, when given
-    std::string errPart;             // a part of the messages; "" wants none
+    std::string errPart;             // a part of the messages' first line; "" wants none
+    std::size_t errLines = 1;
 };
 
 const std::string kElkina = "1\tЁлкина Анна Петровна\t234567\tБерёзовая  д.5,к.2 ,кв.15\n";
+const std::string kFiller4 = "4\tПетров Пётр Петрович\t999999\tМира  д.99 ,кв.1\n";
+const std::string kFiller5 = "5\tПетров Пётр Петрович\t999999\tМира  д.99 ,кв.1\n";
+const std::string kVersionLine = std::string("kesto-cli ") + kKestoVersion + "\n";
 
 const CliCase kCases[] = {
     {"hit in tsv", {"search", "--data", "{good}", "--name", "Ёлкина"}, 0, kElkina, ""},
@@ -177,9 +183,48 @@ const CliCase kCases[] = {
     {"no command", {}, 2, "", "kesto-cli"},
     {"sample without folder", {"sample"}, 2, "", "--out"},
     {"bad seed", {"sample", "--out", "{empty}", "--seed", "12x"}, 2, "", "--seed"},
-    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n"},
-    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n"},
-    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n"},
+    {"count", {"search", "--data", "{good}", "--count", "--name", "Ёлк"}, 0, "1\n", ""},
+    {"count short", {"search", "--data", "{good}", "-c", "--phone", "999999"}, 0, "27131\n", ""},
+    {"count without hits", {"search", "--data", "{good}", "-c", "--name", "Сидоров"}, 1, "0\n", ""},
+    {"count ignores the format", {"search", "--data", "{good}", "-c", "--format", "json", "--name", "Ёлк"}, 0,
+     "1\n", ""},
+    {"limit", {"search", "--data", "{good}", "--limit", "2", "--phone", "999999"}, 0, kFiller4 + kFiller5, ""},
+    {"limit short", {"search", "--data", "{good}", "-m", "1", "--phone", "999999"}, 0, kFiller4, ""},
+    {"limit attached", {"search", "--data", "{good}", "-m1", "--limit=1", "--phone", "999999"}, 0, kFiller4, ""},
+    {"limit above the hits", {"search", "--data", "{good}", "-m", "99999", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"limit zero", {"search", "--data", "{good}", "-m", "0", "--phone", "999999"}, 1, "", ""},
+    {"limit and count", {"search", "--data", "{good}", "-c", "-m", "5", "--phone", "999999"}, 0, "5\n", ""},
+    {"limit in csv", {"search", "--data", "{good}", "-m", "1", "--format", "csv", "--phone", "999999"}, 0,
+     "index,name,phone,address\r\n4,Петров Пётр Петрович,999999,\"Мира  д.99 ,кв.1\"\r\n", ""},
+    {"bad limit", {"search", "--limit", "-1"}, 2, "", "--limit"},
+    {"limit without value", {"search", "-m"}, 2, "", "-m"},
+    {"short ignore case", {"search", "--data", "{good}", "-i", "--name", "ёЛКИНА"}, 0, kElkina, ""},
+    {"double dash at the end", {"search", "--data", "{good}", "--name", "Ёлк", "--"}, 0, kElkina, ""},
+    {"nothing after double dash is an option", {"search", "--", "--name", "x"}, 2, "", "лишний аргумент «--name»"},
+    {"format case-blind", {"search", "--data", "{good}", "--format", "CSV", "--phone", "000"}, 1,
+     "index,name,phone,address\r\n", ""},
+    {"json case-blind", {"search", "--data", "{good}", "--format", "Json", "--phone", "000"}, 1, "[]\n", ""},
+    {"tsv case-blind", {"search", "--data", "{good}", "--format=TSV", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"utf-8 case-blind", {"search", "--data", "{good}", "--encoding", "UTF-8", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"utf8 case-blind", {"search", "--data", "{good}", "--encoding", "Utf8", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"misspelt option", {"search", "--nmae", "x"}, 2, "", "«--nmae»; может быть, --name?"},
+    {"two slips in a long option", {"search", "--ingore-cas"}, 2, "", "может быть, --ignore-case?"},
+    {"misspelt command", {"serch", "--name", "x"}, 2, "", "«serch»; может быть, search?"},
+    {"misspelt version", {"--vresion"}, 2, "", "может быть, --version?"},
+    {"nothing close", {"search", "--colour"}, 2, "", "неизвестный параметр «--colour» (kesto-cli search --help)"},
+    {"an option of another command", {"dump", "--phone", "1"}, 2, "", "«--phone»: он для kesto-cli search"},
+    {"unknown short option", {"search", "-x"}, 2, "", "неизвестный параметр «-x»"},
+    {"version", {"--version"}, 0, kVersionLine, ""},
+    {"version short", {"-V"}, 0, kVersionLine, ""},
+    {"version of a command", {"search", "-V", "--data", "{good}"}, 0, kVersionLine, ""},
+    {"short help", {"-h"}, 0, std::nullopt, ""},
+    {"import without files", {"import", "--out", "{empty}"}, 2, "", "--records"},
+    {"import without streets", {"import", "--records", "r.csv", "--out", "{empty}"}, 2, "", "--streets"},
+    {"import without folder", {"import", "--records", "r.csv", "--streets", "s.csv"}, 2, "", "--out"},
+    {"streets is a flag of dump", {"dump", "--streets=x"}, 2, "", "--streets не принимает значения"},
+    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
+    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n", 3},
+    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
 };
 
 void PrintTo(const CliCase& c, std::ostream* os)
@@ -205,8 +250,8 @@ TEST_P(CliCaseTest, ExitCodeOutputAndMessages)
     if (c.errPart.empty()) {
         EXPECT_EQ(run.err, "");
     } else {
-        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;  // one line
+        EXPECT_LT(run.err.find(c.errPart), run.err.find('\n') + 1) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), std::ptrdiff_t(c.errLines)) << run.err;
     }
 }
 
@@ -219,24 +264,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliCaseTest, testing::ValuesIn(kCases),
                              return name;
                          });
 
-TEST_F(CliTest, Cp1251TakesAndGivesTheDirectoryBytes)
+// A Windows-1251 terminal: its arguments and messages are Windows-1251,
+// and --encoding chooses the output's encoding alone.
+TEST_F(CliTest, Cp1251TerminalTakesAndGivesTheDirectoryBytes)
 {
-    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", Cp("Ёлкина")});
+    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251};
+    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", Cp("Ёлкина")},
+                               cp1251);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, Cp(kElkina));
+    const CliRun utf8Output = RunTool({"search", "--data", Dir("good"), "--name", Cp("Ёлкина")}, cp1251);
+    EXPECT_EQ(utf8Output.out, kElkina);
 
-    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding=cp1251"});
-    EXPECT_EQ(missing.err, Cp("ERROR: проблемы с файлом test.TTT\n"));
+    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding=utf-8"}, cp1251);
+    EXPECT_TRUE(missing.err.starts_with(Cp("ERROR: проблемы с файлом test.TTT\n"))) << missing.err;
 }
 
-// Windows hands over the wide command line as UTF-8, whatever --encoding says.
-TEST_F(CliTest, UnicodeArgumentsStayUtf8WithCp1251Output)
+// A UTF-8 terminal (and Windows' wide command line) hands over UTF-8, whatever --encoding says.
+TEST_F(CliTest, Utf8ArgumentsWithCp1251Output)
 {
-    std::ostringstream out, err;
-    const int code = RunCli({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", "Ёлкина"}, out, err,
-                            ArgumentBytes::utf8);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(out.str(), Cp(kElkina));
+    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "CP1251", "--name", "Ёлкина"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, Cp(kElkina));
+    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding", "cp1251"});
+    EXPECT_TRUE(missing.err.starts_with("ERROR: проблемы с файлом test.TTT\n")) << missing.err;
 }
 
 TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
@@ -340,13 +391,28 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand)
 {
     const CliRun tool = RunTool({"--help"});
     EXPECT_EQ(tool.code, 0);
-    for (const char* command : {"search", "dump", "check", "sample"}) {
-        EXPECT_NE(tool.out.find(command), std::string::npos) << command;
-        const CliRun help = RunTool({command, "--help"});
-        EXPECT_EQ(help.code, 0) << command;
-        EXPECT_NE(help.out.find(std::string("kesto-cli ") + command), std::string::npos) << command;
+    EXPECT_EQ(RunTool({"-h"}).out, tool.out);
+    for (CliCommand command : {CliCommand::search, CliCommand::dump, CliCommand::check, CliCommand::sample,
+                               CliCommand::import}) {
+        const std::string name(CommandName(command));
+        EXPECT_NE(tool.out.find("kesto-cli " + name), std::string::npos) << name;
+        const CliRun help = RunTool({name, "--help"});
+        EXPECT_EQ(help.code, 0) << name;
+        EXPECT_EQ(RunTool({name, "-h"}).out, help.out) << name;
+        EXPECT_TRUE(help.out.starts_with("kesto-cli " + name)) << name;
+        // Every option the command takes is in its help, as a word of its own.
+        for (std::string_view option : OptionNames(command)) {
+            const std::string text(option);
+            bool found = false;
+            for (std::size_t at = help.out.find(text); at != std::string::npos && !found;
+                 at = help.out.find(text, at + 1)) {
+                const std::size_t end = at + text.size();
+                found = (at == 0 || help.out[at - 1] == ' ' || help.out[at - 1] == '[') &&
+                        (end == help.out.size() || std::string_view(" ,]=\n").find(help.out[end]) != std::string_view::npos);
+            }
+            EXPECT_TRUE(found) << name << " --help lacks " << text;
+        }
     }
-    EXPECT_NE(RunTool({"search", "-h"}).out.find("--ignore-case"), std::string::npos);
 }
 
 }  // namespace
