@@ -416,3 +416,153 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand)
 }
 
 }  // namespace
+
+namespace {
+
+// One hand-made text of a record: its bytes in the file, in some prefix form.
+struct StoredText {
+    std::string cp1251;
+    PrefixForm form = PrefixForm::shortest;
+    bool wide = false;
+    std::u16string utf16 = {};  // for a wide text
+};
+
+void AppendStored(std::string& out, const StoredText& text)
+{
+    if (text.wide)
+        AppendWideArchiveString(out, text.utf16, text.form);
+    else
+        AppendArchiveString(out, text.cp1251, text.form);
+}
+
+struct StoredRecord {
+    std::uint16_t street;
+    StoredText house, suffix, building;
+    std::uint16_t apartment;
+    StoredText phone, name;
+};
+
+StoredText Text(std::string_view utf8, PrefixForm form = PrefixForm::shortest)
+{
+    return {Cp(utf8), form};
+}
+
+StoredText Wide(std::u16string utf16, PrefixForm form = PrefixForm::shortest)
+{
+    return {"", form, true, std::move(utf16)};
+}
+
+// Every prefix form, wide texts (one with a character Windows-1251 lacks),
+// blanks to trim, and the characters csv must quote or keep.
+std::vector<StoredRecord> HandMadeRecords()
+{
+    const std::string longText(300, 'x');
+    return {
+        {0, Text("12  "), Text(""), Text(" 3 "), 0, Text("123456"), Text("Аптека, \"Здоровье\"")},
+        {1, Text("5", PrefixForm::word16), Text("а", PrefixForm::dword32), Text("0", PrefixForm::oneByte), 65535,
+         Text("1\t2"), Text("Строка\nвторая\r\nтретья\rконец")},
+        {90, Wide(u"Дом"), Wide(u"б", PrefixForm::word16), Wide(u"2", PrefixForm::dword32), 7, Wide(u""),
+         Wide(u"日本 и Ёж")},
+        {200, Text(longText), Text(std::string(254, 'z')), Text("  "), 1, Text(longText), Text("\"\"")},
+        {2, Text(" 7"), Text(" , "), Text("1,2"), 42, Text("\\"), {std::string("\x98\xA0\xB9", 3)}},
+    };
+}
+
+std::string HandMadeRecordBytes()
+{
+    const std::vector<StoredRecord> made = HandMadeRecords();
+    std::string bytes;
+    for (std::size_t i = 0; i < kRecordCount; ++i) {
+        // The long texts once; the rest repeat the short records' forms.
+        StoredRecord r = made[i < made.size() ? i : i % 3];
+        if (i == 3)  // one text past 16 bits
+            r.phone = Text(std::string(70000, 'y'));
+        AppendUInt16(bytes, r.street);
+        AppendStored(bytes, r.house);
+        AppendStored(bytes, r.suffix);
+        AppendStored(bytes, r.building);
+        AppendUInt16(bytes, r.apartment);
+        AppendStored(bytes, r.phone);
+        AppendStored(bytes, r.name);
+    }
+    return bytes;
+}
+
+std::string HandMadeStreetBytes()
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < kStreetCount; ++i) {
+        if (i == 1)
+            AppendWideArchiveString(bytes, u"Берёзовая, 1-я", PrefixForm::word16);
+        else if (i == 2)
+            AppendArchiveString(bytes, Cp("\"Мира\"\nпроспект\t "), PrefixForm::dword32);
+        else
+            AppendArchiveString(bytes, i % 2 ? "" : Cp("Улица ") + std::to_string(i));
+    }
+    return bytes;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// dump of import of dump is dump, in every format, for records and streets;
+// the files import writes hold the shortest prefix of each text, never the wide form.
+TEST_F(CliTest, ImportOfADumpDumpsTheSame)
+{
+    const fs::path made = root_ / "handMade", csv = root_ / "handMadeCsv", back = root_ / "handMadeBack";
+    fs::create_directories(made);
+    fs::create_directories(csv);
+    WriteBytes(made / kRecordFileName, HandMadeRecordBytes());
+    WriteBytes(made / kStreetFileName, HandMadeStreetBytes());
+    const auto dump = [](const fs::path& dir, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"dump", "--data", dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = RunTool(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        return run.out;
+    };
+    const std::string recordsCsv = dump(made, {"--format", "csv"});
+    WriteBytes(csv / "records.csv", recordsCsv);
+    WriteBytes(csv / "streets.csv", dump(made, {"--streets", "--format", "csv"}));
+    const CliRun import = RunTool({"import", "--records", (csv / "records.csv").string(), "--streets",
+                                   (csv / "streets.csv").string(), "--out", back.string()});
+    ASSERT_EQ(import.code, 0) << import.err;
+    EXPECT_EQ(import.out + import.err, "");
+    EXPECT_TRUE(dump(back, {"--format", "csv"}) == recordsCsv);
+
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{"--format", "json"}, {"--streets", "--format", "csv"}, {"--streets"},
+          {"--streets", "--format", "json"}}) {
+        EXPECT_EQ(dump(back, format), dump(made, format)) << format.back();
+    }
+
+    RecordTable records;
+    StreetTable streetTable;
+    ResultList results;
+    LoadDirectoryFiles(made, records, streetTable, results);
+    std::string shortest;
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+        AppendRecord(shortest, records.record(i));
+    EXPECT_TRUE(ReadBytes(back / kRecordFileName) == shortest);
+    std::string streets;
+    for (const std::string& name : streetTable.names)
+        AppendArchiveString(streets, name);
+    EXPECT_TRUE(ReadBytes(back / kStreetFileName) == streets);
+    EXPECT_EQ(records.text(TextField::name, 2), Cp("?? и Ёж"));  // the wide text, as the loader keeps it
+
+    // The same files with a byte-order mark give the same directory.
+    WriteBytes(csv / "records-bom.csv", "\xEF\xBB\xBF" + recordsCsv);
+    WriteBytes(csv / "streets-bom.csv", "\xEF\xBB\xBF" + ReadBytes(csv / "streets.csv"));
+    const fs::path bom = root_ / "handMadeBom";
+    ASSERT_EQ(RunTool({"import", "--records", (csv / "records-bom.csv").string(), "--streets",
+                       (csv / "streets-bom.csv").string(), "--out", bom.string()})
+                  .code,
+              0);
+    EXPECT_TRUE(ReadBytes(bom / kRecordFileName) == shortest);
+    EXPECT_TRUE(ReadBytes(bom / kStreetFileName) == streets);
+}
