@@ -1,7 +1,7 @@
-#include "DirectoryApp.h"
+#include "app/DirectoryApp.h"
 
-#include "DirectoryDlg.h"
-#include "ShapedSplashWnd.h"
+#include "ui/DirectoryDlg.h"
+#include "splash/ShapedSplashWnd.h"
 
 #include <cstddef>
 

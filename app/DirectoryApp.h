@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WinApp.h"
+#include "framework/WinApp.h"
 
 // The application: it runs the search dialog as its main window and only
 // loop, and ends when the dialog closes.

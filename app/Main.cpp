@@ -1,4 +1,4 @@
 // The one application object; the framework's entry runs it.
-#include "DirectoryApp.h"
+#include "app/DirectoryApp.h"
 
 CDirectoryApp theApp;

@@ -1,7 +1,7 @@
-#include "BenchDirectory.h"
+#include "bench/BenchDirectory.h"
 
-#include "../directory/DirectoryLoader.h"
-#include "../tools/SampleGenerator.h"
+#include "directory/DirectoryLoader.h"
+#include "tools/SampleGenerator.h"
 
 #include <random>
 #include <stdexcept>
@@ -34,7 +34,7 @@ std::unique_ptr<BenchDirectory> PrepareBenchDirectory()
     WriteSampleDirectory(bench->folder.path(), kSampleSeed);
     bench->fileBytes = std::filesystem::file_size(bench->folder.path() / kRecordFileName) +
                        std::filesystem::file_size(bench->folder.path() / kStreetFileName);
-    if (LoadDirectoryFiles(bench->folder.path(), bench->records, bench->streets, bench->results).outcome !=
+    if (LoadDirectoryFiles(bench->folder.path(), {bench->results, bench->streets, bench->records}).outcome !=
         LoadOutcome::loaded)
         throw std::runtime_error("the sample directory did not load");
     bench->fields = std::make_unique<FieldBuffers>(bench->records);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CriteriaSets.h"
-#include "FloorScans.h"
-#include "SqliteDirectory.h"
+#include "bench/CriteriaSets.h"
+#include "bench/FloorScans.h"
+#include "bench/SqliteDirectory.h"
 
-#include "../directory/RecordTable.h"
-#include "../directory/ResultList.h"
-#include "../directory/StreetTable.h"
+#include "directory/RecordTable.h"
+#include "directory/ResultList.h"
+#include "directory/StreetTable.h"
 
 #include <cstdint>
 #include <filesystem>

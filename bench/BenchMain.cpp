@@ -4,10 +4,10 @@
 //   kesto_bench [benchmark flags]      time everything
 //   kesto_bench --grep-patterns=DIR    write each search's grep patterns, then stop
 
-#include "Benchmarks.h"
-#include "GrepExport.h"
+#include "bench/Benchmarks.h"
+#include "bench/GrepExport.h"
 
-#include "../directory/RecordSearch.h"
+#include "directory/RecordSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BenchDirectory.h"
+#include "bench/BenchDirectory.h"
 
 // Each registers its figure and the peer or floor it is compared with, so
 // that both run in the same process, interleaved.

@@ -1,6 +1,6 @@
-#include "CriteriaSets.h"
+#include "bench/CriteriaSets.h"
 
-#include "../directory/Cp1251.h"
+#include "directory/Cp1251.h"
 
 #include <stdexcept>
 

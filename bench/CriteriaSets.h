@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../directory/RecordTable.h"
-#include "../directory/SearchCriteria.h"
-#include "../directory/StreetTable.h"
+#include "directory/RecordTable.h"
+#include "directory/SearchCriteria.h"
+#include "directory/StreetTable.h"
 
 #include <string>
 #include <vector>

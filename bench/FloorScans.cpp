@@ -1,6 +1,6 @@
-#include "FloorScans.h"
+#include "bench/FloorScans.h"
 
-#include "../directory/RecordSearch.h"
+#include "directory/RecordSearch.h"
 
 #include <cstring>
 #include <numeric>

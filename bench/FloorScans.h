@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../directory/RecordTable.h"
-#include "../directory/ResultList.h"
-#include "../directory/SearchCriteria.h"
-#include "../directory/StreetTable.h"
+#include "directory/RecordTable.h"
+#include "directory/ResultList.h"
+#include "directory/SearchCriteria.h"
+#include "directory/StreetTable.h"
 
 #include <cstdint>
 #include <string>

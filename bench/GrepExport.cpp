@@ -1,7 +1,7 @@
-#include "GrepExport.h"
+#include "bench/GrepExport.h"
 
-#include "../directory/Cp1251.h"
-#include "../directory/RecordSearch.h"
+#include "directory/Cp1251.h"
+#include "directory/RecordSearch.h"
 
 #include <fstream>
 #include <stdexcept>

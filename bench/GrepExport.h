@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BenchDirectory.h"
+#include "bench/BenchDirectory.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
-#include "../directory/DirectoryLoader.h"
-#include "../directory/ShortCopy.h"
+#include "directory/DirectoryLoader.h"
+#include "directory/ShortCopy.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,16 +116,12 @@ void RegisterLoadBenchmarks(BenchDirectory& bench)
         // A fresh store each time, as the program has at start; only its
         // destruction is left out of the time.
         for (auto _ : state) {
-            auto records = std::make_unique<RecordTable>();
-            auto streets = std::make_unique<StreetTable>();
-            auto results = std::make_unique<ResultList>();
-            LoadResult loaded = LoadDirectoryFiles(bench.folder.path(), *records, *streets, *results);
+            auto directory = std::make_unique<Directory>();
+            LoadResult loaded = LoadDirectoryFiles(bench.folder.path(), *directory);
             benchmark::DoNotOptimize(loaded);
             benchmark::ClobberMemory();
             state.PauseTiming();
-            records.reset();
-            streets.reset();
-            results.reset();
+            directory.reset();
             state.ResumeTiming();
         }
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.fileBytes));

@@ -1,15 +1,15 @@
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
-#include "AllocationCounter.h"
+#include "bench/AllocationCounter.h"
 
-#include "../directory/DirectoryLoader.h"
+#include "directory/DirectoryLoader.h"
 
 #include <benchmark/benchmark.h>
 
 // Not a timing: the heap that a loaded directory holds, and the most it held
 // while loading, against the bytes of the two files. Heap bytes are counted
-// by this program's global operator new; the three tables themselves are
-// made on the heap here, so their own sizes are in the count.
+// by this program's global operator new; the directory itself is made on
+// the heap here, so their own sizes are in the count.
 void RegisterMemoryBenchmark(BenchDirectory& bench)
 {
     benchmark::RegisterBenchmark("Memory/loaded_directory", [&bench](benchmark::State& state) {
@@ -18,10 +18,8 @@ void RegisterMemoryBenchmark(BenchDirectory& bench)
         for (auto _ : state) {
             ResetHeapPeak();
             HeapBytes before = CurrentHeapBytes();
-            auto records = std::make_unique<RecordTable>();
-            auto streets = std::make_unique<StreetTable>();
-            auto results = std::make_unique<ResultList>();
-            LoadDirectoryFiles(bench.folder.path(), *records, *streets, *results);
+            auto directory = std::make_unique<Directory>();
+            LoadDirectoryFiles(bench.folder.path(), *directory);
             HeapBytes after = CurrentHeapBytes();
             retained = after.live - before.live;
             peak = after.peak - before.live;

@@ -1,6 +1,6 @@
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
-#include "../directory/RowText.h"
+#include "directory/RowText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +27,12 @@ void RegisterRowTextBenchmarks(BenchDirectory& bench)
         for (auto _ : state) {
             for (int row = kFirstRow; row < kFirstRow + kScreenRows; ++row)
                 for (int column = 0; column < kColumns; ++column)
-                    if (auto text = CellText(identity, bench.records, bench.streets, row, column))
-                        copied += CopyCut(*text, buffer, kCellBuffer);
+                    if (auto text = CellText({identity, bench.streets, bench.records}, row, column)) {
+                        const std::string_view cut = CutForBuffer(*text, kCellBuffer);
+                        std::memcpy(buffer, cut.data(), cut.size());
+                        buffer[cut.size()] = '\0';
+                        copied += cut.size();
+                    }
             benchmark::DoNotOptimize(buffer);
             benchmark::ClobberMemory();
         }
@@ -42,7 +46,7 @@ void RegisterRowTextBenchmarks(BenchDirectory& bench)
         std::vector<std::string> texts;
         for (int row = kFirstRow; row < kFirstRow + kScreenRows; ++row)
             for (int column = 0; column < kColumns; ++column)
-                texts.push_back(CellText(identity, bench.records, bench.streets, row, column).value_or(""));
+                texts.push_back(CellText({identity, bench.streets, bench.records}, row, column).value_or(""));
         char buffer[kCellBuffer];
         std::size_t copied = 0;
         for (auto _ : state) {

@@ -1,6 +1,6 @@
-#include "Benchmarks.h"
+#include "bench/Benchmarks.h"
 
-#include "../directory/RecordSearch.h"
+#include "directory/RecordSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
-#include "SqliteDirectory.h"
+#include "bench/SqliteDirectory.h"
 
-#include "../directory/RecordSearch.h"
+#include "directory/RecordSearch.h"
 
 #include <sqlite3.h>
 

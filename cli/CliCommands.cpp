@@ -1,12 +1,13 @@
-#include "CliCommands.h"
+#include "cli/CliCommands.h"
 
-#include "CliText.h"
-#include "DataFolder.h"
-#include "DirectoryImport.h"
-#include "RecordWriter.h"
-#include "StreetWriter.h"
+#include "cli/CliText.h"
+#include "cli/DataFolder.h"
+#include "cli/DirectoryImport.h"
+#include "cli/RecordWriter.h"
+#include "cli/StreetWriter.h"
 
 #include "directory/Cp1251.h"
+#include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/FileSource.h"
 #include "directory/ReadError.h"
@@ -27,12 +28,6 @@ constexpr int kError = 2;
 const char* const kRecordFileError = "ERROR: проблемы с файлом test.TTT";
 const char* const kStreetFileError = "ERROR: проблемы с файлом UUUU.str";
 
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
-
 // The program's own line for a file that cannot be opened, then where it was
 // looked for and why it failed, and where to point the tool instead.
 void ReportNotOpened(const CliOutput& output, const std::filesystem::path& folder, const char* fileName)
@@ -49,8 +44,7 @@ std::unique_ptr<Directory> Load(const CliOptions& options, const CliOutput& outp
     auto directory = std::make_unique<Directory>();
     const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
     try {
-        const LoadResult loaded = LoadDirectoryFiles(folder, directory->records, directory->streets,
-                                                     directory->results);
+        const LoadResult loaded = LoadDirectoryFiles(folder, *directory);
         if (loaded.outcome == LoadOutcome::recordFileNotOpened) {
             ReportNotOpened(output, folder, kRecordFileName);
             return nullptr;
@@ -186,8 +180,7 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
         return shown == 0 ? kNoHits : kDone;
     }
     const std::span<const std::uint16_t> hits(directory->results.entries.data(), shown);
-    WriteRecords(output.out, directory->records, directory->streets, hits, options.format, output.encoding,
-                 RowFields::listColumns);
+    WriteRecords(output.out, *directory, hits, options.format, output.encoding, RowFields::listColumns);
     return hits.empty() ? kNoHits : kDone;
 }
 
@@ -201,8 +194,8 @@ int RunDump(const CliOptions& options, const CliOutput& output)
         return kDone;
     }
     // After a load the result entries are the identity: every record in file order.
-    WriteRecords(output.out, directory->records, directory->streets, directory->results.entries, options.format,
-                 output.encoding, RowFields::allFields);
+    WriteRecords(output.out, *directory, directory->results.entries, options.format, output.encoding,
+                 RowFields::allFields);
     return kDone;
 }
 

@@ -1,7 +1,7 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "CliText.h"
-#include "NearestName.h"
+#include "cli/CliText.h"
+#include "cli/NearestName.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "DataFolder.h"
+#include "cli/DataFolder.h"
 
 #include "directory/DirectoryLoader.h"
 

@@ -1,9 +1,10 @@
-#include "DirectoryImport.h"
+#include "cli/DirectoryImport.h"
 
-#include "CliText.h"
-#include "CsvReader.h"
+#include "cli/CliText.h"
+#include "cli/CsvReader.h"
 
 #include "directory/Cp1251.h"
+#include "directory/RecordSchema.h"
 #include "directory/StreetTable.h"
 #include "directory/SubscriberRecord.h"
 #include "tools/ArchiveWriter.h"
@@ -15,23 +16,6 @@
 #include <vector>
 
 namespace {
-
-// One column that import reads: its header name and where its value goes.
-struct RecordColumn {
-    std::string_view name;
-    std::string SubscriberRecord::*text = nullptr;       // a text field, or
-    std::uint16_t SubscriberRecord::*number = nullptr;   // an unsigned 16-bit one
-};
-
-constexpr std::array<RecordColumn, 7> kRecordColumns = {{
-    {"streetIndex", nullptr, &SubscriberRecord::streetIndex},
-    {"house", &SubscriberRecord::house, nullptr},
-    {"houseSuffix", &SubscriberRecord::houseSuffix, nullptr},
-    {"building", &SubscriberRecord::building, nullptr},
-    {"apartment", nullptr, &SubscriberRecord::apartment},
-    {"phone", &SubscriberRecord::phone, nullptr},
-    {"name", &SubscriberRecord::name, nullptr},
-}};
 
 // A problem in one input file: thrown inside, caught at the top as the result's error.
 struct ImportProblem : std::runtime_error {
@@ -120,19 +104,20 @@ private:
 std::string RecordBytes(const CsvFile& csv)
 {
     csv.requireRows(kRecordCount, "записей");
-    std::array<std::size_t, kRecordColumns.size()> positions{};
-    for (std::size_t c = 0; c < kRecordColumns.size(); ++c)
-        positions[c] = csv.column(kRecordColumns[c].name);
+    // The columns are the record's fields, by the names the rows give them.
+    std::array<std::size_t, kRecordFields.size()> positions{};
+    for (const FieldInfo& field : kRecordFields)
+        positions[static_cast<std::size_t>(field.field)] = csv.column(field.name);
     std::string bytes;
     for (std::size_t i = 0; i < kRecordCount; ++i) {
         const CsvRow& row = csv.row(i);
         SubscriberRecord record;
-        for (std::size_t c = 0; c < kRecordColumns.size(); ++c) {
-            const RecordColumn& column = kRecordColumns[c];
-            if (column.text)
-                record.*column.text = csv.text(row, positions[c], column.name);
+        for (const FieldInfo& field : kRecordFields) {
+            const std::size_t position = positions[static_cast<std::size_t>(field.field)];
+            if (field.type == FieldType::text)
+                record.*field.text = csv.text(row, position, field.name);
             else
-                record.*column.number = csv.number(row, positions[c], column.name, 0xFFFF);
+                record.*field.number = csv.number(row, position, field.name, 0xFFFF);
         }
         AppendRecord(bytes, record);
     }

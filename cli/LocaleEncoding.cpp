@@ -1,6 +1,6 @@
-#include "LocaleEncoding.h"
+#include "cli/LocaleEncoding.h"
 
-#include "CliText.h"
+#include "cli/CliText.h"
 
 #include <cstdlib>
 #include <string>

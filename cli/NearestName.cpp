@@ -1,4 +1,4 @@
-#include "NearestName.h"
+#include "cli/NearestName.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,8 +1,9 @@
-#include "RecordWriter.h"
+#include "cli/RecordWriter.h"
 
-#include "CliText.h"
+#include "cli/CliText.h"
 
 #include "directory/Cp1251.h"
+#include "directory/RecordSchema.h"
 #include "directory/RowText.h"
 
 #include <string>
@@ -17,26 +18,28 @@ struct Field {
     bool number = false;
 };
 
-std::vector<Field> RowOf(const RecordTable& records, const StreetTable& streets, std::size_t index,
-                         RowFields fields)
+std::vector<Field> RowOf(DirectoryView directory, std::size_t index, RowFields fields)
 {
-    auto text = [&](TextField field) { return std::string(records.text(field, index)); };
-    std::string address = ComposeAddress(records, streets, index);
-    if (fields == RowFields::listColumns)
-        return {{"index", std::to_string(index), true},
-                {"name", text(TextField::name)},
-                {"phone", text(TextField::phone)},
-                {"address", std::move(address)}};
-    return {{"index", std::to_string(index), true},
-            {"streetIndex", std::to_string(records.streetIndex(index)), true},
-            {"street", std::string(streets.nameAt(records.streetIndex(index)))},
-            {"house", text(TextField::house)},
-            {"houseSuffix", text(TextField::houseSuffix)},
-            {"building", text(TextField::building)},
-            {"apartment", std::to_string(records.apartment(index)), true},
-            {"phone", text(TextField::phone)},
-            {"name", text(TextField::name)},
-            {"address", std::move(address)}};
+    const RecordTable& records = directory.records;
+    const auto field = [&](RecordField f) -> Field {
+        const FieldInfo& info = FieldInfoOf(f);
+        if (info.type == FieldType::number16)
+            return {info.name, std::to_string(records.number(f, index)), true};
+        return {info.name, std::string(records.text(ColumnOf(f), index))};
+    };
+    std::vector<Field> row{{"index", std::to_string(index), true}};
+    if (fields == RowFields::listColumns) {
+        row.push_back(field(RecordField::name));
+        row.push_back(field(RecordField::phone));
+    } else {
+        for (const FieldInfo& info : kRecordFields) {
+            row.push_back(field(info.field));
+            if (info.field == RecordField::streetIndex)
+                row.push_back({"street", std::string(directory.streets.nameAt(records.streetIndex(index)))});
+        }
+    }
+    row.push_back({"address", ComposeAddress(directory, index)});
+    return row;
 }
 
 std::string TsvEscaped(std::string_view text)
@@ -127,25 +130,24 @@ std::string JsonObject(const std::vector<Field>& row, TextEncoding encoding)
 
 }  // namespace
 
-void WriteRecords(std::ostream& out, const RecordTable& records, const StreetTable& streets,
-                  std::span<const std::uint16_t> indices, OutputFormat format, TextEncoding encoding,
-                  RowFields fields)
+void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,
+                  OutputFormat format, TextEncoding encoding, RowFields fields)
 {
     if (format == OutputFormat::json) {
         out << '[';
         for (std::size_t i = 0; i < indices.size(); ++i)
             out << (i == 0 ? "\n" : ",\n")
-                << JsonObject(RowOf(records, streets, indices[i], RowFields::allFields), encoding);
+                << JsonObject(RowOf(directory, indices[i], RowFields::allFields), encoding);
         out << (indices.empty() ? "]\n" : "\n]\n");
         return;
     }
     if (format == OutputFormat::csv) {
         // The names come from a row itself, so the header cannot disagree with the rows.
         std::vector<Field> header;
-        for (const Field& field : RowOf(records, streets, 0, fields))
+        for (const Field& field : RowOf(directory, 0, fields))
             header.push_back({field.name, std::string(field.name)});
         out << JoinedLine(header, format);
     }
     for (std::uint16_t index : indices)
-        out << EncodeText(JoinedLine(RowOf(records, streets, index, fields), format), encoding);
+        out << EncodeText(JoinedLine(RowOf(directory, index, fields), format), encoding);
 }

@@ -1,9 +1,9 @@
-#include "RunCli.h"
+#include "cli/RunCli.h"
 
-#include "CliCommands.h"
-#include "CliHelp.h"
-#include "CliText.h"
-#include "OutputFile.h"
+#include "cli/CliCommands.h"
+#include "cli/CliHelp.h"
+#include "cli/CliText.h"
+#include "cli/OutputFile.h"
 
 #include "directory/Cp1251.h"
 #include "project/Version.h"

@@ -1,6 +1,6 @@
-#include "StreetWriter.h"
+#include "cli/StreetWriter.h"
 
-#include "CliText.h"
+#include "cli/CliText.h"
 
 #include "directory/Cp1251.h"
 

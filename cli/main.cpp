@@ -1,5 +1,5 @@
-#include "LocaleEncoding.h"
-#include "RunCli.h"
+#include "cli/LocaleEncoding.h"
+#include "cli/RunCli.h"
 
 #include <iostream>
 

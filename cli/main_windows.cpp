@@ -1,7 +1,7 @@
 // The Windows entry: the wide command line, so that arguments arrive as
 // Unicode whatever the console's code page, and output in binary mode, so
 // that UTF-8 bytes reach the pipe or file unchanged.
-#include "RunCli.h"
+#include "cli/RunCli.h"
 
 #include <windows.h>
 #include <shellapi.h>

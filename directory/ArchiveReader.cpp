@@ -1,7 +1,7 @@
-#include "ArchiveReader.h"
+#include "directory/ArchiveReader.h"
 
-#include "Cp1251.h"
-#include "ReadError.h"
+#include "directory/Cp1251.h"
+#include "directory/ReadError.h"
 
 #include <algorithm>
 #include <cstring>

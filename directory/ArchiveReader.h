@@ -1,5 +1,39 @@
 #pragma once
 
+// The format of both data files.
+//
+// Every text is an archive string: a length prefix, then the text's bytes,
+// no terminator, no padding. Numbers are little-endian.
+//
+//   Prefix bytes                         Length
+//   -----------------------------------  ---------------------------------
+//   00 .. FE                             that byte, 0 to 254
+//   FF  w16       (w16 not FFFE, FFFF)   w16, 0 to 65533
+//   FF  FF FF  n32                       n32
+//   FF  FE FF  then one prefix above     wide text: the length counts
+//                                        16-bit units of UTF-16LE, which
+//                                        are stored as Windows-1251
+//
+// A second wide marker where the wide length belongs is a damaged file.
+// Examples: 02 31 32 is "12"; FF 2C 01 announces 300 bytes; FF FF FF 70 11
+// 01 00 announces 70000; FF FE FF 03 14 04 3E 04 3C 04 is "Дом".
+//
+// test.TTT: exactly kRecordCount records back to back, no header, no count;
+// bytes after the last are ignored. One record, at least 9 bytes:
+//
+//   Offset  Size        Field (RecordSchema.h)
+//   ------  ----------  ------------------------------------------
+//   0       2           streetIndex   u16, index into UUUU.str
+//   2       1 or more   house         archive string
+//           1 or more   houseSuffix   archive string
+//           1 or more   building      archive string, "0": none
+//           2           apartment     u16, 0: none
+//           1 or more   phone         archive string
+//           1 or more   name          archive string
+//
+// UUUU.str: exactly kStreetCount archive strings, the street names in index
+// order; bytes after the last are ignored.
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,10 @@
-#include "DirectoryLoader.h"
+#include "directory/DirectoryLoader.h"
 
-#include "FileSource.h"
-#include "ReadError.h"
+#include "directory/FileSource.h"
+#include "directory/ReadError.h"
+#include "directory/RecordSchema.h"
 
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -11,29 +13,41 @@ namespace {
 // The records after which the columns are sized for the whole file.
 constexpr std::size_t kFirstBlock = 271;
 
+// What a read error names for each field: "поле «дом»".
+using FieldReadings = std::array<std::string, kRecordFields.size()>;
+
+FieldReadings MakeFieldReadings()
+{
+    FieldReadings readings;
+    for (const FieldInfo& field : kRecordFields)
+        readings[static_cast<std::size_t>(field.field)] = "поле «" + std::string(field.label) + "»";
+    return readings;
+}
+
 // One record, fields in file order, each text straight from the archive's
 // buffer into its column.
-void ReadRecord(ArchiveReader& archive, RecordTable& records)
+void ReadRecord(ArchiveReader& archive, RecordTable& records, const FieldReadings& readings)
 {
-    const std::uint16_t streetIndex = archive.readUInt16("поле «номер улицы»");
-    records.appendText(TextField::house, archive.readText("поле «дом»"));
-    records.appendText(TextField::houseSuffix, archive.readText("поле «литера дома»"));
-    records.appendText(TextField::building, archive.readText("поле «корпус»"));
-    const std::uint16_t apartment = archive.readUInt16("поле «квартира»");
-    records.appendText(TextField::phone, archive.readText("поле «телефон»"));
-    records.appendText(TextField::name, archive.readText("поле «Ф.И.О./название»"));
-    records.endRecord(streetIndex, apartment);
+    ForEachRecordField([&](auto index) {
+        constexpr FieldInfo field = kRecordFields[index];
+        if constexpr (field.type == FieldType::number16)
+            records.setNumber(field.field, archive.readUInt16(readings[index]));
+        else
+            records.appendText(ColumnOf(field.field), archive.readText(readings[index]));
+    });
+    records.endRecord();
 }
 
 }  // namespace
 
 void ReadRecords(ArchiveReader& archive, RecordTable& records)
 {
+    static const FieldReadings readings = MakeFieldReadings();
     records.clear();
     std::size_t index = 0;
     try {
         for (; index < kRecordCount; ++index) {
-            ReadRecord(archive, records);
+            ReadRecord(archive, records, readings);
             if (index + 1 == kFirstBlock)
                 records.reserveAtLoadedRate(archive.remaining());
         }
@@ -83,16 +97,15 @@ LoadResult Tallied(const ArchiveTally& records, const ArchiveTally& streets)
 
 // The result entries are set before anything is read, so that no row can
 // name a record that is not there.
-LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, RecordTable& records, StreetTable& streets,
-                              ResultList& results)
+LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef directory)
 {
-    results.setIdentity();
+    directory.results.setIdentity();
     ArchiveTally recordTally;
     {
         FileSource file(folder / kRecordFileName);
         if (!file.isOpen())
             return LoadResult{LoadOutcome::recordFileNotOpened};
-        recordTally = ReadArchive(file, kRecordFileName, kRecordBufferSize, ReadRecords, records);
+        recordTally = ReadArchive(file, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
     }  // closed before the street file is opened
     FileSource file(folder / kStreetFileName);
     if (!file.isOpen()) {
@@ -100,15 +113,14 @@ LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, RecordTable& 
         result.outcome = LoadOutcome::streetFileNotOpened;
         return result;
     }
-    return Tallied(recordTally, ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets));
+    return Tallied(recordTally, ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
 }
 
-LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, RecordTable& records,
-                              StreetTable& streets, ResultList& results)
+LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory)
 {
-    results.setIdentity();
+    directory.results.setIdentity();
     MemorySource recordSource(recordBytes);
-    const ArchiveTally recordTally = ReadArchive(recordSource, kRecordFileName, kRecordBufferSize, ReadRecords, records);
+    const ArchiveTally recordTally = ReadArchive(recordSource, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
     MemorySource streetSource(streetBytes);
-    return Tallied(recordTally, ReadArchive(streetSource, kStreetFileName, kStreetBufferSize, ReadStreets, streets));
+    return Tallied(recordTally, ReadArchive(streetSource, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
 }

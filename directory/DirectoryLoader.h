@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ArchiveReader.h"
-#include "RecordTable.h"
-#include "ResultList.h"
-#include "StreetTable.h"
+#include "directory/ArchiveReader.h"
+#include "directory/Directory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +29,7 @@ void ReadStreets(ArchiveReader& archive, StreetTable& streets);
 // The whole load from a folder: test.TTT, then UUUU.str, one file open at a
 // time. The result entries are set to the identity before anything is read,
 // so no row can name an unloaded record. A damaged file throws ReadError.
-LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, RecordTable& records, StreetTable& streets,
-                              ResultList& results);
+LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef directory);
 
 // The same from bytes in memory (tests, fuzzing).
-LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, RecordTable& records,
-                              StreetTable& streets, ResultList& results);
+LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory);

@@ -1,4 +1,4 @@
-#include "FileSource.h"
+#include "directory/FileSource.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArchiveReader.h"
+#include "directory/ArchiveReader.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "ReadError.h"
+#include "directory/ReadError.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "RecordSearch.h"
+#include "directory/RecordSearch.h"
 
-#include "Cp1251.h"
+#include "directory/Cp1251.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "RecordTable.h"
-#include "ResultList.h"
-#include "SearchCriteria.h"
-#include "StreetTable.h"
+#include "directory/RecordTable.h"
+#include "directory/ResultList.h"
+#include "directory/SearchCriteria.h"
+#include "directory/StreetTable.h"
 
 #include <cstddef>
 #include <functional>

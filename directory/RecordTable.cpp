@@ -1,6 +1,7 @@
-#include "RecordTable.h"
+#include "directory/RecordTable.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -8,8 +9,21 @@
 
 namespace {
 
-constexpr TextField kTextFields[] = {TextField::house, TextField::houseSuffix, TextField::building,
-                                     TextField::phone, TextField::name};
+// The columns of the record's text fields, which endRecord completes.
+constexpr auto kTextFields = [] {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const FieldInfo& field : kRecordFields)
+            n += field.type == FieldType::text ? 1 : 0;
+        return n;
+    }();
+    std::array<TextField, count> columns{};
+    std::size_t n = 0;
+    for (const FieldInfo& field : kRecordFields)
+        if (field.type == FieldType::text)
+            columns[n++] = ColumnOf(field.field);
+    return columns;
+}();
 constexpr std::size_t kMaxColumnBytes = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kFirstColumnBytes = 4096;
 
@@ -30,6 +44,7 @@ void RecordTable::clear()
         c.count = 0;
     }
     loaded_ = 0;
+    nextApartment_ = nextStreetIndex_ = 0;
 }
 
 // The column is not ready for the next record's text: the table is full, or
@@ -84,7 +99,7 @@ void RecordTable::reserveAtLoadedRate(std::uint64_t bytesToCome)
     }
 }
 
-void RecordTable::endRecord(std::uint16_t streetIndex, std::uint16_t apartment)
+void RecordTable::endRecord()
 {
     if (loaded_ >= kRecordCount)
         throw std::length_error("the record table is full");
@@ -99,52 +114,33 @@ void RecordTable::endRecord(std::uint16_t streetIndex, std::uint16_t apartment)
                 appendText(field, {});
     }
     char digits[16];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, apartment).ptr;
+    const char* const end = std::to_chars(digits, digits + sizeof digits, nextApartment_).ptr;
     appendText(TextField::apartment, std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    apartments_[loaded_] = apartment;
-    streetIndices_[loaded_] = streetIndex;
+    apartments_[loaded_] = nextApartment_;
+    streetIndices_[loaded_] = nextStreetIndex_;
+    nextApartment_ = nextStreetIndex_ = 0;
     ++loaded_;
 }
 
 void RecordTable::append(const SubscriberRecord& record)
 {
-    appendText(TextField::house, record.house);
-    appendText(TextField::houseSuffix, record.houseSuffix);
-    appendText(TextField::building, record.building);
-    appendText(TextField::phone, record.phone);
-    appendText(TextField::name, record.name);
-    endRecord(record.streetIndex, record.apartment);
+    for (const FieldInfo& field : kRecordFields) {
+        if (field.type == FieldType::number16)
+            setNumber(field.field, record.*field.number);
+        else
+            appendText(ColumnOf(field.field), record.*field.text);
+    }
+    endRecord();
 }
 
 SubscriberRecord RecordTable::record(std::size_t index) const
 {
     SubscriberRecord r;
-    r.streetIndex = streetIndex(index);
-    r.house = text(TextField::house, index);
-    r.houseSuffix = text(TextField::houseSuffix, index);
-    r.building = text(TextField::building, index);
-    r.apartment = apartment(index);
-    r.phone = text(TextField::phone, index);
-    r.name = text(TextField::name, index);
+    for (const FieldInfo& field : kRecordFields) {
+        if (field.type == FieldType::number16)
+            r.*field.number = number(field.field, index);
+        else
+            r.*field.text = text(ColumnOf(field.field), index);
+    }
     return r;
 }
-
-std::size_t RecordTable::textEnd(TextField field, std::size_t index) const noexcept
-{
-    const Column& c = column(field);
-    const std::size_t last = std::min(index + 1, loaded_);
-    return last == 0 ? 0 : c.ends[last - 1];
-}
-
-std::size_t RecordTable::textBegin(TextField field, std::size_t index) const noexcept
-{
-    return index == 0 ? 0 : textEnd(field, index - 1);
-}
-
-std::string_view RecordTable::columnBytes(TextField field, std::size_t first, std::size_t last) const noexcept
-{
-    const std::size_t begin = textBegin(field, first);
-    const std::size_t end = first < last ? textEnd(field, last - 1) : begin;
-    return std::string_view(column(field).bytes.get() + begin, end - begin);
-}
-

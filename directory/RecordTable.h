@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ShortCopy.h"
-#include "SubscriberRecord.h"
+#include "directory/RecordSchema.h"
+#include "directory/ShortCopy.h"
+#include "directory/SubscriberRecord.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,18 @@ enum class TextField : std::uint8_t {
     apartment,  // the apartment number written as unsigned decimal ("%u")
 };
 
+// The column of a text field of the record.
+constexpr TextField ColumnOf(RecordField field) noexcept
+{
+    switch (field) {
+    case RecordField::house: return TextField::house;
+    case RecordField::houseSuffix: return TextField::houseSuffix;
+    case RecordField::building: return TextField::building;
+    case RecordField::phone: return TextField::phone;
+    default: return TextField::name;
+    }
+}
+
 // The kRecordCount records, stored by field. Records arrive strictly in file
 // order; the ones not (yet) loaded read as empty records (all texts empty,
 // numbers 0) and no search finds them.
@@ -40,12 +53,16 @@ public:
     void append(const SubscriberRecord& record);
     void clear();
 
-    // The loader's way to append without a copy of its own: the texts of the
-    // next record, each straight into its column (trimmed as by append), then
-    // endRecord with its numbers. A text not given is empty; a text given
-    // twice for one record replaces the first.
+    // The loader's way to append without a copy of its own: the fields of
+    // the next record, each text straight into its column (trimmed as by
+    // append), then endRecord. A field not given is empty or 0; a field
+    // given twice for one record replaces the first.
     void appendText(TextField field, std::string_view text);
-    void endRecord(std::uint16_t streetIndex, std::uint16_t apartment);
+    void setNumber(RecordField field, std::uint16_t value) noexcept
+    {
+        (field == RecordField::streetIndex ? nextStreetIndex_ : nextApartment_) = value;
+    }
+    void endRecord();
     // Sizes each column for all kRecordCount records at the rate of the
     // records loaded so far, so that a load seldom has to move a column;
     // never beyond what the bytes still to come could add.
@@ -58,17 +75,14 @@ public:
         return index < loaded_ ? streetIndices_[index] : 0;
     }
     std::uint16_t apartment(std::size_t index) const noexcept { return index < loaded_ ? apartments_[index] : 0; }
-
-    // A field's bytes for records [first, last), and where each text begins
-    // and ends, as offsets into the field's whole column. Records not loaded
-    // have empty texts at the column's end.
-    std::string_view columnBytes(TextField field, std::size_t first, std::size_t last) const noexcept;
-    std::size_t textBegin(TextField field, std::size_t index) const noexcept;
-    std::size_t textEnd(TextField field, std::size_t index) const noexcept;
+    std::uint16_t number(RecordField field, std::size_t index) const noexcept
+    {
+        return field == RecordField::streetIndex ? streetIndex(index) : apartment(index);
+    }
 
     // The stores themselves, for passes over every loaded record: a column's
-    // bytes (offsets as above), the end of each loaded record's text, and
-    // the numbers of each loaded record.
+    // bytes (each record's text ends where the next begins), the end of each
+    // loaded record's text, and the numbers of each loaded record.
     const char* columnData(TextField field) const noexcept { return column(field).bytes.get(); }
     std::span<const std::uint32_t> textEnds(TextField field) const noexcept
     {
@@ -103,6 +117,8 @@ private:
     std::unique_ptr<std::uint16_t[]> streetIndices_;
     std::unique_ptr<std::uint16_t[]> apartments_;
     std::size_t loaded_ = 0;
+    std::uint16_t nextStreetIndex_ = 0;  // the numbers of the record being appended
+    std::uint16_t nextApartment_ = 0;
 };
 
 // Inline: the loader calls it for every text of the file.

@@ -1,7 +1,4 @@
-#include "RowText.h"
-
-#include <algorithm>
-#include <cstring>
+#include "directory/RowText.h"
 
 namespace {
 
@@ -15,10 +12,11 @@ constexpr std::string_view kNoBuilding = "0";
 
 // "%s  д.%s%s%s%s": street, house, suffix, building part, apartment part.
 // House and building were trimmed when the record was stored.
-std::string ComposeAddress(const RecordTable& records, const StreetTable& streets, std::size_t recordIndex)
+std::string ComposeAddress(DirectoryView directory, std::size_t recordIndex)
 {
+    const RecordTable& records = directory.records;
     const std::string_view building = records.text(TextField::building, recordIndex);
-    std::string address(streets.nameAt(records.streetIndex(recordIndex)));
+    std::string address(directory.streets.nameAt(records.streetIndex(recordIndex)));
     address += kHousePrefix;
     address += records.text(TextField::house, recordIndex);
     address += records.text(TextField::houseSuffix, recordIndex);
@@ -36,9 +34,10 @@ std::string ComposeAddress(const RecordTable& records, const StreetTable& street
     return address;
 }
 
-std::optional<std::string> CellText(const ResultList& results, const RecordTable& records,
-                                    const StreetTable& streets, int row, int column)
+std::optional<std::string> CellText(DirectoryView directory, int row, int column)
 {
+    const ResultList& results = directory.results;
+    const RecordTable& records = directory.records;
     if (row < 0 || static_cast<std::size_t>(row) >= results.entries.size())
         return std::nullopt;
     const std::size_t record = results.entries[static_cast<std::size_t>(row)];
@@ -50,18 +49,13 @@ std::optional<std::string> CellText(const ResultList& results, const RecordTable
     case kPhoneColumn:
         return std::string(records.text(TextField::phone, record));
     case kAddressColumn:
-        return ComposeAddress(records, streets, record);
+        return ComposeAddress(directory, record);
     default:
         return std::nullopt;
     }
 }
 
-std::size_t CopyCut(std::string_view text, char* buffer, int cchTextMax) noexcept
+std::string_view CutForBuffer(std::string_view text, int cchTextMax) noexcept
 {
-    if (cchTextMax <= 0 || buffer == nullptr)
-        return 0;
-    const std::size_t n = std::min(text.size(), static_cast<std::size_t>(cchTextMax) - 1);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return n;
+    return text.substr(0, cchTextMax <= 0 ? 0 : static_cast<std::size_t>(cchTextMax) - 1);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SubscriberRecord.h"
+#include "directory/SubscriberRecord.h"
 
 #include <array>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageMap.h"
+#include "framework/MessageMap.h"
 
 // Anything with a message table: windows and the application object.
 class CCmdTarget {

@@ -1,7 +1,7 @@
-#include "Dialog.h"
+#include "framework/Dialog.h"
 
-#include "HandlerErrors.h"
-#include "WinApp.h"
+#include "framework/HandlerErrors.h"
+#include "framework/WinApp.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataExchange.h"
-#include "Wnd.h"
+#include "framework/DataExchange.h"
+#include "framework/Wnd.h"
 
 #include <windows.h>
 

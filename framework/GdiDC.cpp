@@ -1,6 +1,6 @@
-#include "GdiDC.h"
+#include "framework/GdiDC.h"
 
-#include "Wnd.h"
+#include "framework/Wnd.h"
 
 #include <utility>
 

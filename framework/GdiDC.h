@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GdiObject.h"
+#include "framework/GdiObject.h"
 
 #include <windows.h>
 

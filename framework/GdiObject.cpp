@@ -1,6 +1,6 @@
-#include "GdiObject.h"
+#include "framework/GdiObject.h"
 
-#include "GdiDC.h"
+#include "framework/GdiDC.h"
 
 #include <utility>
 

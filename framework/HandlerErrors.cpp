@@ -1,6 +1,6 @@
-#include "HandlerErrors.h"
+#include "framework/HandlerErrors.h"
 
-#include "MessageBox.h"
+#include "framework/MessageBox.h"
 
 #include <windows.h>
 

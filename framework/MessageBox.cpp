@@ -1,7 +1,7 @@
-#include "MessageBox.h"
+#include "framework/MessageBox.h"
 
-#include "ModulePath.h"
-#include "WinApp.h"
+#include "framework/ModulePath.h"
+#include "framework/WinApp.h"
 
 int AfxMessageBox(LPCWSTR text, UINT type)
 {

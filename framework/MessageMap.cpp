@@ -1,4 +1,4 @@
-#include "MessageMap.h"
+#include "framework/MessageMap.h"
 
 const MessageEntry* MessageMap::Find(UINT message, UINT code, UINT id) const noexcept
 {

@@ -1,4 +1,4 @@
-#include "ModulePath.h"
+#include "framework/ModulePath.h"
 
 #include <windows.h>
 

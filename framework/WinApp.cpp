@@ -1,8 +1,8 @@
-#include "WinApp.h"
+#include "framework/WinApp.h"
 
-#include "HandlerErrors.h"
-#include "MessageBox.h"
-#include "ModulePath.h"
+#include "framework/HandlerErrors.h"
+#include "framework/MessageBox.h"
+#include "framework/ModulePath.h"
 
 #include <shellapi.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CmdTarget.h"
-#include "CommandLineInfo.h"
-#include "Wnd.h"
+#include "framework/CmdTarget.h"
+#include "framework/CommandLineInfo.h"
+#include "framework/Wnd.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The process entry of a windowed program: straight to the framework.
-#include "WinApp.h"
+#include "framework/WinApp.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show)
 {

@@ -1,7 +1,7 @@
-#include "Wnd.h"
+#include "framework/Wnd.h"
 
-#include "HandlerErrors.h"
-#include "WinApp.h"
+#include "framework/HandlerErrors.h"
+#include "framework/WinApp.h"
 
 #include <utility>
 

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "FuzzCheck.h"
+#include "fuzz/FuzzCheck.h"
 
+#include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/ReadError.h"
 #include "directory/RecordSearch.h"
@@ -13,36 +14,29 @@
 
 // What every load must leave behind, whole or broken off: the identity in the
 // result list and rows that can be drawn for every loaded record.
-struct LoadedDirectory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
-
-inline void CheckRowsOf(const LoadedDirectory& directory, std::size_t firstRow, std::size_t lastRow)
+inline void CheckRowsOf(const Directory& directory, std::size_t firstRow, std::size_t lastRow)
 {
-    char cut[260];
+    constexpr int kCellBuffer = 260;
     for (std::size_t row = firstRow; row < lastRow && row < kRecordCount; ++row) {
         for (int column : {kNameColumn, kPhoneColumn, kAddressColumn}) {
-            auto text = CellText(directory.results, directory.records, directory.streets, static_cast<int>(row),
-                                 column);
+            auto text = CellText(directory, static_cast<int>(row), column);
             // A record that was not loaded shows no text at all.
             FUZZ_CHECK(text.has_value() == (directory.results.entries[row] < directory.records.loadedCount()));
             if (!text)
                 continue;
-            const std::size_t copied = CopyCut(*text, cut, sizeof cut);
-            FUZZ_CHECK(copied < sizeof cut && cut[copied] == '\0');
+            const std::string_view cut = CutForBuffer(*text, kCellBuffer);
+            FUZZ_CHECK(cut.size() == std::min<std::size_t>(text->size(), kCellBuffer - 1) &&
+                       text->compare(0, cut.size(), cut) == 0);
         }
     }
 }
 
 // Loads the two files' bytes; true when the load ran to its end.
-inline bool LoadAndCheck(std::string_view recordBytes, std::string_view streetBytes, LoadedDirectory& directory)
+inline bool LoadAndCheck(std::string_view recordBytes, std::string_view streetBytes, Directory& directory)
 {
     bool complete = false;
     try {
-        const LoadResult result = LoadDirectoryBytes(recordBytes, streetBytes, directory.records,
-                                                     directory.streets, directory.results);
+        const LoadResult result = LoadDirectoryBytes(recordBytes, streetBytes, directory);
         FUZZ_CHECK(result.outcome == LoadOutcome::loaded);
         FUZZ_CHECK(directory.records.loadedCount() == kRecordCount);
         FUZZ_CHECK(result.recordTrailingBytes <= recordBytes.size());

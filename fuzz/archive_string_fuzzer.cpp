@@ -1,8 +1,8 @@
 // Archive strings and 16-bit numbers read back to back from arbitrary bytes,
 // through read buffers of every small size: each read either gives a value
 // made only of bytes that were there or throws ReadError.
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
 
 #include "directory/ArchiveReader.h"
 #include "directory/ReadError.h"

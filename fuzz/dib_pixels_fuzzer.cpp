@@ -2,7 +2,7 @@
 // kept, and then every pixel, and the positions just outside, can be looked up
 // without reading outside the copy. Each colour is checked against a plain
 // reading of the stored bits.
-#include "FuzzCheck.h"
+#include "fuzz/FuzzCheck.h"
 
 #include "splash/PackedDib.h"
 #include "splash/PixelCopy.h"

@@ -1,7 +1,7 @@
 // The whole load from two arbitrary byte strings: the first four bytes say
 // where the input splits into "test.TTT" and "UUUU.str".
-#include "DirectoryChecks.h"
-#include "FuzzInput.h"
+#include "fuzz/DirectoryChecks.h"
+#include "fuzz/FuzzInput.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view recordBytes = files.substr(0, split % (files.size() + 1));
     const std::string_view streetBytes = files.substr(recordBytes.size());
 
-    auto directory = std::make_unique<LoadedDirectory>();
+    auto directory = std::make_unique<Directory>();
     LoadAndCheck(recordBytes, streetBytes, *directory);
     const std::size_t loaded = directory->records.loadedCount();
     CheckRowsOf(*directory, loaded > 2 ? loaded - 2 : 0, loaded + 2);

@@ -5,9 +5,9 @@
 //           bits 1-2 the operation on entry k (below);
 //   bytes 1-2: k, the record or street index (taken modulo count + 1);
 //   the rest: the payload.
-#include "DirectoryChecks.h"
-#include "FuzzInput.h"
-#include "ValidDirectory.h"
+#include "fuzz/DirectoryChecks.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/ValidDirectory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         recordBytes = Damaged(valid.recordBytes, valid.recordStarts, entry, splice, payload);
     }
 
-    auto directory = std::make_unique<LoadedDirectory>();
+    auto directory = std::make_unique<Directory>();
     const bool complete = LoadAndCheck(recordBytes, streetBytes, *directory);
     const std::size_t around = streetFile ? 0 : entry;
     CheckRowsOf(*directory, around > 2 ? around - 2 : 0, around + 3);

@@ -6,8 +6,8 @@
 //   bytes 3-6: key red, green, blue and the tolerance;
 //   bytes 7-10: the start point, two signed 16-bit numbers;
 //   the rest: colour table and pixel rows (zeros where the input runs out).
-#include "FuzzCheck.h"
-#include "FuzzInput.h"
+#include "fuzz/FuzzCheck.h"
+#include "fuzz/FuzzInput.h"
 
 #include "splash/KeyColour.h"
 #include "splash/OutlineTrace.h"

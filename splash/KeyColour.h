@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PackedDib.h"
+#include "splash/PackedDib.h"
 
 #include <cstdint>
 #include <cstdlib>

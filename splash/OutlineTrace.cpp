@@ -1,4 +1,4 @@
-#include "OutlineTrace.h"
+#include "splash/OutlineTrace.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "PackedDib.h"
+#include "splash/PackedDib.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "PixelCopy.h"
+#include "splash/PixelCopy.h"
 
 void PixelCopy::Store(const PackedDib& dib)
 {

@@ -1,4 +1,4 @@
-#include "ResourceDib.h"
+#include "splash/ResourceDib.h"
 
 #include <span>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "GdiDC.h"
-#include "GdiObject.h"
-#include "PackedDib.h"
-#include "PixelCopy.h"
+#include "framework/GdiDC.h"
+#include "framework/GdiObject.h"
+#include "splash/PackedDib.h"
+#include "splash/PixelCopy.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-#include "ShapedSplashWnd.h"
+#include "splash/ShapedSplashWnd.h"
 
-#include "GdiDC.h"
-#include "KeyColour.h"
-#include "OutlineTrace.h"
+#include "framework/GdiDC.h"
+#include "splash/KeyColour.h"
+#include "splash/OutlineTrace.h"
 
 #include <new>
 #include <vector>

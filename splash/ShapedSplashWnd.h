@@ -1,8 +1,8 @@
 #pragma once
 
-#include "GdiObject.h"
-#include "ResourceDib.h"
-#include "Wnd.h"
+#include "framework/GdiObject.h"
+#include "splash/ResourceDib.h"
+#include "framework/Wnd.h"
 
 #include <windows.h>
 

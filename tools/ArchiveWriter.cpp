@@ -1,4 +1,6 @@
-#include "ArchiveWriter.h"
+#include "tools/ArchiveWriter.h"
+
+#include "directory/RecordSchema.h"
 
 #include <stdexcept>
 
@@ -66,11 +68,10 @@ void AppendWideArchiveString(std::string& out, std::u16string_view text, PrefixF
 
 void AppendRecord(std::string& out, const SubscriberRecord& record)
 {
-    AppendUInt16(out, record.streetIndex);
-    AppendArchiveString(out, record.house);
-    AppendArchiveString(out, record.houseSuffix);
-    AppendArchiveString(out, record.building);
-    AppendUInt16(out, record.apartment);
-    AppendArchiveString(out, record.phone);
-    AppendArchiveString(out, record.name);
+    for (const FieldInfo& field : kRecordFields) {
+        if (field.type == FieldType::number16)
+            AppendUInt16(out, record.*field.number);
+        else
+            AppendArchiveString(out, record.*field.text);
+    }
 }

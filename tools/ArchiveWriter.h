@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../directory/SubscriberRecord.h"
+#include "directory/SubscriberRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -19,4 +19,5 @@ void AppendLength(std::string& out, std::uint32_t length, PrefixForm form = Pref
 void AppendArchiveString(std::string& out, std::string_view cp1251, PrefixForm form = PrefixForm::shortest);
 // FF FE FF, the length in 16-bit units in the given form, then UTF-16LE.
 void AppendWideArchiveString(std::string& out, std::u16string_view text, PrefixForm form = PrefixForm::shortest);
+// Every field in the shortest form, in file order.
 void AppendRecord(std::string& out, const SubscriberRecord& record);

@@ -1,12 +1,14 @@
-#include "SampleGenerator.h"
+#include "tools/SampleGenerator.h"
 
-#include "ArchiveWriter.h"
-#include "SampleVocabulary.h"
+#include "tools/ArchiveWriter.h"
+#include "tools/SampleVocabulary.h"
 
-#include "../directory/Cp1251.h"
-#include "../directory/DirectoryLoader.h"
-#include "../directory/SubscriberRecord.h"
+#include "directory/Cp1251.h"
+#include "directory/DirectoryLoader.h"
+#include "directory/RecordSchema.h"
+#include "directory/SubscriberRecord.h"
 
+#include <array>
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
@@ -48,8 +50,12 @@ struct TextForm {
     bool wide = false;
 };
 
+// One form for each field (the numbers' are not used).
 struct RecordForms {
-    TextForm house, houseSuffix, building, phone, name;
+    std::array<TextForm, kRecordFields.size()> byField;
+
+    TextForm& operator[](RecordField field) noexcept { return byField[static_cast<std::size_t>(field)]; }
+    const TextForm& operator[](RecordField field) const noexcept { return byField[static_cast<std::size_t>(field)]; }
 };
 
 void AppendText(std::string& out, const std::string& cp1251, TextForm form)
@@ -62,13 +68,12 @@ void AppendText(std::string& out, const std::string& cp1251, TextForm form)
 
 void AppendRecordInForms(std::string& out, const SubscriberRecord& record, const RecordForms& forms)
 {
-    AppendUInt16(out, record.streetIndex);
-    AppendText(out, record.house, forms.house);
-    AppendText(out, record.houseSuffix, forms.houseSuffix);
-    AppendText(out, record.building, forms.building);
-    AppendUInt16(out, record.apartment);
-    AppendText(out, record.phone, forms.phone);
-    AppendText(out, record.name, forms.name);
+    for (const FieldInfo& field : kRecordFields) {
+        if (field.type == FieldType::number16)
+            AppendUInt16(out, record.*field.number);
+        else
+            AppendText(out, record.*field.text, forms[field.field]);
+    }
 }
 
 class RecordMaker {
@@ -162,7 +167,7 @@ struct SpecialRecord {
 };
 
 constexpr SpecialRecord kSpecialRecords[] = {
-    {11, [](SubscriberRecord&, RecordForms& forms) { forms.name.prefix = PrefixForm::word16; }},
+    {11, [](SubscriberRecord&, RecordForms& forms) { forms[RecordField::name].prefix = PrefixForm::word16; }},
     {2024,
      [](SubscriberRecord& record, RecordForms&) {
          record.name = GetSampleVocabulary().longOrganisationName;  // FF and a 16-bit length
@@ -171,15 +176,15 @@ constexpr SpecialRecord kSpecialRecords[] = {
      }},
     {3571,
      [](SubscriberRecord&, RecordForms& forms) {
-         forms.phone.prefix = PrefixForm::dword32;
-         forms.houseSuffix.prefix = PrefixForm::dword32;
+         forms[RecordField::phone].prefix = PrefixForm::dword32;
+         forms[RecordField::houseSuffix].prefix = PrefixForm::dword32;
      }},
-    {5080, [](SubscriberRecord&, RecordForms& forms) { forms.name = {PrefixForm::oneByte, true}; }},
-    {8117, [](SubscriberRecord&, RecordForms& forms) { forms.name = {PrefixForm::word16, true}; }},
+    {5080, [](SubscriberRecord&, RecordForms& forms) { forms[RecordField::name] = {PrefixForm::oneByte, true}; }},
+    {8117, [](SubscriberRecord&, RecordForms& forms) { forms[RecordField::name] = {PrefixForm::word16, true}; }},
     {12345,
      [](SubscriberRecord&, RecordForms& forms) {
-         forms.name = {PrefixForm::dword32, true};
-         forms.house = {PrefixForm::oneByte, true};
+         forms[RecordField::name] = {PrefixForm::dword32, true};
+         forms[RecordField::house] = {PrefixForm::oneByte, true};
      }},
     {15001,
      [](SubscriberRecord& record, RecordForms&) {
@@ -195,7 +200,7 @@ constexpr SpecialRecord kSpecialRecords[] = {
      [](SubscriberRecord& record, RecordForms& forms) {
          record.house += " ";
          record.building = "3 ";
-         forms.building.prefix = PrefixForm::word16;
+         forms[RecordField::building].prefix = PrefixForm::word16;
      }},
 };
 

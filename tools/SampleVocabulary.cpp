@@ -1,6 +1,6 @@
-#include "SampleVocabulary.h"
+#include "tools/SampleVocabulary.h"
 
-#include "../directory/Cp1251.h"
+#include "directory/Cp1251.h"
 
 #include <initializer_list>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "AboutBox.h"
+#include "ui/AboutBox.h"
 
-#include "Resource.h"
+#include "ui/Resource.h"
 
 const MessageMap CAboutBox::messageMap{&CDialog::messageMap};
 

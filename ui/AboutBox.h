@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialog.h"
+#include "framework/Dialog.h"
 
 // The About box: the program's name and version, its notice and where to
 // report problems. The dialog class does all it does.

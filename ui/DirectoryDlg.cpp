@@ -1,11 +1,11 @@
-#include "DirectoryDlg.h"
+#include "ui/DirectoryDlg.h"
 
-#include "AboutBox.h"
-#include "Cp1251Text.h"
-#include "GdiDC.h"
-#include "LoadDirectory.h"
-#include "Resource.h"
-#include "WaitCursor.h"
+#include "ui/AboutBox.h"
+#include "ui/Cp1251Text.h"
+#include "framework/GdiDC.h"
+#include "ui/LoadDirectory.h"
+#include "ui/Resource.h"
+#include "framework/WaitCursor.h"
 
 #include "directory/RecordSearch.h"
 #include "directory/RowText.h"
@@ -84,7 +84,7 @@ BOOL CDirectoryDlg::OnInitDialog()
     SetIcon(icon, FALSE);
     SetUpListView();
     progress.SetRange32(0, static_cast<int>(kRecordCount));
-    if (!LoadDirectory(records, streets, results))
+    if (!LoadDirectory({results, streets, records}))
         return TRUE;  // reported, and this window asked to close
     FillCriteriaBoxes();
     return TRUE;  // the focus goes to the first tab stop, the phone box
@@ -182,10 +182,10 @@ void CDirectoryDlg::OnGetDispInfo(NMHDR* header, LRESULT* result)
     if (!item.pszText || item.cchTextMax <= 0)
         return;
     // Rows that name no loaded record (after a damaged file) show empty.
-    const std::string text = CellText(results, records, streets, item.iItem, item.iSubItem).value_or(std::string());
+    const std::string text =
+        CellText({results, streets, records}, item.iItem, item.iSubItem).value_or(std::string());
     // One Windows-1251 byte is one UTF-16 unit: cutting the bytes cuts the characters.
-    const std::wstring wide =
-        Cp1251ToWide(std::string_view(text).substr(0, static_cast<std::size_t>(item.cchTextMax) - 1));
+    const std::wstring wide = Cp1251ToWide(CutForBuffer(text, item.cchTextMax));
     std::copy(wide.begin(), wide.end(), item.pszText);
     item.pszText[wide.size()] = L'\0';
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ComboBox.h"
-#include "Dialog.h"
-#include "ListCtrl.h"
-#include "ProgressCtrl.h"
+#include "framework/ComboBox.h"
+#include "framework/Dialog.h"
+#include "framework/ListCtrl.h"
+#include "framework/ProgressCtrl.h"
 
 #include "directory/RecordTable.h"
 #include "directory/ResultList.h"

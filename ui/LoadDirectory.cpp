@@ -1,8 +1,8 @@
-#include "LoadDirectory.h"
+#include "ui/LoadDirectory.h"
 
-#include "MessageBox.h"
-#include "ShapedSplashWnd.h"
-#include "WinApp.h"
+#include "framework/MessageBox.h"
+#include "splash/ShapedSplashWnd.h"
+#include "framework/WinApp.h"
 
 #include "directory/DirectoryLoader.h"
 
@@ -22,9 +22,9 @@ void ReportUnopenedFile(LPCWSTR text)
 
 }  // namespace
 
-BOOL LoadDirectory(RecordTable& records, StreetTable& streets, ResultList& results)
+BOOL LoadDirectory(DirectoryRef directory)
 {
-    switch (LoadDirectoryFiles(std::filesystem::current_path(), records, streets, results).outcome) {
+    switch (LoadDirectoryFiles(std::filesystem::current_path(), directory).outcome) {
     case LoadOutcome::loaded:
         return TRUE;
     case LoadOutcome::recordFileNotOpened:

@@ -5,12 +5,12 @@
 //
 //   kesto_win_bench [ROUNDS]     (default 30)
 
-#include "DirectoryDlg.h"
-#include "Cp1251Text.h"
-#include "Resource.h"
-#include "WinApp.h"
+#include "ui/DirectoryDlg.h"
+#include "ui/Cp1251Text.h"
+#include "ui/Resource.h"
+#include "framework/WinApp.h"
 
-#include "../CriteriaSets.h"
+#include "bench/CriteriaSets.h"
 
 #include "directory/RecordSearch.h"
 #include "tools/SampleGenerator.h"

@@ -1,11 +1,11 @@
 // Start-up and shutdown in-process: InitInstance runs the search dialog as
 // the main window and returns FALSE when it closes.
-#include "DirectoryFixture.h"
-#include "TestDriver.h"
+#include "tests/ui/DirectoryFixture.h"
+#include "tests/framework/TestDriver.h"
 
-#include "DirectoryApp.h"
-#include "DirectoryDlg.h"
-#include "Resource.h"
+#include "app/DirectoryApp.h"
+#include "ui/DirectoryDlg.h"
+#include "ui/Resource.h"
 
 #include <gtest/gtest.h>
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -295,11 +296,8 @@ TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
     const std::string records = RecordBytes();
     std::string expected;
     try {
-        RecordTable table;
-        StreetTable streets;
-        ResultList results;
-        LoadDirectoryBytes(std::string_view(records).substr(0, records.size() - 1), StreetBytes(), table, streets,
-                           results);
+        auto directory = std::make_unique<Directory>();
+        LoadDirectoryBytes(std::string_view(records).substr(0, records.size() - 1), StreetBytes(), *directory);
     } catch (const ReadError& error) {
         expected = std::string(error.what()) + "\n";
     }
@@ -541,19 +539,17 @@ TEST_F(CliTest, ImportOfADumpDumpsTheSame)
         EXPECT_EQ(dump(back, format), dump(made, format)) << format.back();
     }
 
-    RecordTable records;
-    StreetTable streetTable;
-    ResultList results;
-    LoadDirectoryFiles(made, records, streetTable, results);
+    const auto loaded = std::make_unique<Directory>();
+    LoadDirectoryFiles(made, *loaded);
     std::string shortest;
     for (std::size_t i = 0; i < kRecordCount; ++i)
-        AppendRecord(shortest, records.record(i));
+        AppendRecord(shortest, loaded->records.record(i));
     EXPECT_TRUE(ReadBytes(back / kRecordFileName) == shortest);
     std::string streets;
-    for (const std::string& name : streetTable.names)
+    for (const std::string& name : loaded->streets.names)
         AppendArchiveString(streets, name);
     EXPECT_TRUE(ReadBytes(back / kStreetFileName) == streets);
-    EXPECT_EQ(records.text(TextField::name, 2), Cp("?? и Ёж"));  // the wide text, as the loader keeps it
+    EXPECT_EQ(loaded->records.record(2).name, Cp("?? и Ёж"));  // the wide text, as the loader keeps it
 
     // The same files with a byte-order mark give the same directory.
     WriteBytes(csv / "records-bom.csv", "\xEF\xBB\xBF" + recordsCsv);

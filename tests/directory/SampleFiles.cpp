@@ -1,4 +1,4 @@
-#include "SampleFiles.h"
+#include "tests/directory/SampleFiles.h"
 
 #include "directory/Cp1251.h"
 #include "tools/ArchiveWriter.h"

@@ -1,4 +1,4 @@
-#include "SampleFiles.h"
+#include "tests/directory/SampleFiles.h"
 #include "directory/ArchiveReader.h"
 #include "directory/ReadError.h"
 

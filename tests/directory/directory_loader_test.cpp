@@ -1,4 +1,5 @@
-#include "SampleFiles.h"
+#include "tests/directory/SampleFiles.h"
+#include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/ReadError.h"
 #include "directory/RowText.h"
@@ -35,13 +36,6 @@ bool IsIdentity(const ResultList& results)
     return true;
 }
 
-// The directory as the dialog holds it, on the heap here.
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
-
 TEST(ReadRecords, ReadsTheExampleRecord)
 {
     const std::string bytes =
@@ -63,8 +57,7 @@ TEST(LoadDirectoryBytes, LoadsFullFilesAndIgnoresTrailingBytes)
     auto d = std::make_unique<Directory>();
     d->results.count = 9;
     const LoadResult result = LoadDirectoryBytes(RecordFileBytes(kRecordCount, "\x05garbage"),
-                                                 StreetFileBytes(kStreetCount + 3, "\xFF"), d->records, d->streets,
-                                                 d->results);
+                                                 StreetFileBytes(kStreetCount + 3, "\xFF"), *d);
     EXPECT_EQ(result.outcome, LoadOutcome::loaded);
     EXPECT_EQ(result.recordTrailingBytes, 8u);
     EXPECT_EQ(result.streetTrailingBytes,
@@ -87,7 +80,7 @@ TEST(LoadDirectoryBytes, FileOneRecordShortFailsAtItsEnd)
     d->streets.names[0] = "untouched";
     const std::string file = RecordFileBytes(kRecordCount - 1);
     try {
-        LoadDirectoryBytes(file, StreetFileBytes(kStreetCount), d->records, d->streets, d->results);
+        LoadDirectoryBytes(file, StreetFileBytes(kStreetCount), *d);
         FAIL() << "no error";
     } catch (const ReadError& error) {
         EXPECT_EQ(error.fileName(), "test.TTT");
@@ -100,8 +93,8 @@ TEST(LoadDirectoryBytes, FileOneRecordShortFailsAtItsEnd)
     EXPECT_EQ(d->streets.names[0], "untouched");
     EXPECT_TRUE(IsIdentity(d->results)) << "set before reading";
     // The record that is not there shows nothing.
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, 27134, kNameColumn));
-    EXPECT_TRUE(CellText(d->results, d->records, d->streets, 27133, kNameColumn));
+    EXPECT_FALSE(CellText(*d, 27134, kNameColumn));
+    EXPECT_TRUE(CellText(*d, 27133, kNameColumn));
 }
 
 TEST(LoadDirectoryBytes, DamageInsideARecordNamesRecordAndField)
@@ -122,7 +115,7 @@ TEST(LoadDirectoryBytes, DamageInsideARecordNamesRecordAndField)
         auto d = std::make_unique<Directory>();
         const std::string head = RecordFileBytes(5);
         try {
-            LoadDirectoryBytes(head + c.tail, StreetFileBytes(kStreetCount), d->records, d->streets, d->results);
+            LoadDirectoryBytes(head + c.tail, StreetFileBytes(kStreetCount), *d);
             FAIL() << "no error";
         } catch (const ReadError& error) {
             EXPECT_EQ(error.reading(), c.reading);
@@ -138,7 +131,7 @@ TEST(LoadDirectoryBytes, ShortStreetFileNamesTheStreet)
     auto d = std::make_unique<Directory>();
     const std::string streets = StreetFileBytes(kStreetCount - 1);
     try {
-        LoadDirectoryBytes(RecordFileBytes(kRecordCount), streets, d->records, d->streets, d->results);
+        LoadDirectoryBytes(RecordFileBytes(kRecordCount), streets, *d);
         FAIL() << "no error";
     } catch (const ReadError& error) {
         EXPECT_EQ(error.fileName(), "UUUU.str");
@@ -157,12 +150,12 @@ TEST(LoadDirectoryBytes, StreetIndexBeyondTheTableIsStoredAsRead)
         AppendRecord(file, {street, "1", "", "0", 0, "", ""});
     file = file + RecordFileBytes(kRecordCount - 3);
     auto d = std::make_unique<Directory>();
-    LoadDirectoryBytes(file, StreetFileBytes(kStreetCount), d->records, d->streets, d->results);
+    LoadDirectoryBytes(file, StreetFileBytes(kStreetCount), *d);
     EXPECT_EQ(d->records.streetIndex(0), 91);
     EXPECT_EQ(d->records.streetIndex(1), 65535);
-    EXPECT_EQ(ComposeAddress(d->records, d->streets, 0), "  \xE4.1 ");
-    EXPECT_EQ(ComposeAddress(d->records, d->streets, 1), "  \xE4.1 ");
-    EXPECT_EQ(ComposeAddress(d->records, d->streets, 2), SampleStreetName(90) + "  \xE4.1 ");
+    EXPECT_EQ(ComposeAddress(*d, 0), "  \xE4.1 ");
+    EXPECT_EQ(ComposeAddress(*d, 1), "  \xE4.1 ");
+    EXPECT_EQ(ComposeAddress(*d, 2), SampleStreetName(90) + "  \xE4.1 ");
 }
 
 class LoadDirectoryFilesTest : public ::testing::Test {
@@ -189,7 +182,7 @@ TEST_F(LoadDirectoryFilesTest, LoadsBothFiles)
 {
     write("test.TTT", RecordFileBytes(kRecordCount, "tail"));
     write("UUUU.str", StreetFileBytes(kStreetCount));
-    const LoadResult result = LoadDirectoryFiles(folder_, d_->records, d_->streets, d_->results);
+    const LoadResult result = LoadDirectoryFiles(folder_, *d_);
     EXPECT_EQ(result.outcome, LoadOutcome::loaded);
     EXPECT_EQ(result.recordTrailingBytes, 4u);
     EXPECT_EQ(result.streetTrailingBytes, 0u);
@@ -203,18 +196,18 @@ TEST_F(LoadDirectoryFilesTest, MissingRecordFileOpensNoStreetFile)
 {
     write("UUUU.str", StreetFileBytes(kStreetCount));
     d_->streets.names[0] = "untouched";
-    const LoadResult result = LoadDirectoryFiles(folder_, d_->records, d_->streets, d_->results);
+    const LoadResult result = LoadDirectoryFiles(folder_, *d_);
     EXPECT_EQ(result.outcome, LoadOutcome::recordFileNotOpened);
     EXPECT_EQ(d_->records.loadedCount(), 0u);
     EXPECT_EQ(d_->streets.names[0], "untouched");
     EXPECT_TRUE(IsIdentity(d_->results));
-    EXPECT_FALSE(CellText(d_->results, d_->records, d_->streets, 0, kNameColumn));
+    EXPECT_FALSE(CellText(*d_, 0, kNameColumn));
 }
 
 TEST_F(LoadDirectoryFilesTest, MissingStreetFileKeepsTheRecords)
 {
     write("test.TTT", RecordFileBytes(kRecordCount));
-    const LoadResult result = LoadDirectoryFiles(folder_, d_->records, d_->streets, d_->results);
+    const LoadResult result = LoadDirectoryFiles(folder_, *d_);
     EXPECT_EQ(result.outcome, LoadOutcome::streetFileNotOpened);
     EXPECT_EQ(d_->records.loadedCount(), kRecordCount);
     EXPECT_TRUE(IsIdentity(d_->results));
@@ -223,7 +216,7 @@ TEST_F(LoadDirectoryFilesTest, MissingStreetFileKeepsTheRecords)
 TEST_F(LoadDirectoryFilesTest, FolderInPlaceOfAFileIsNotOpened)
 {
     std::filesystem::create_directory(folder_ / "test.TTT");
-    EXPECT_EQ(LoadDirectoryFiles(folder_, d_->records, d_->streets, d_->results).outcome,
+    EXPECT_EQ(LoadDirectoryFiles(folder_, *d_).outcome,
               LoadOutcome::recordFileNotOpened);
 }
 
@@ -234,7 +227,7 @@ TEST_F(LoadDirectoryFilesTest, DamagedFileOnDiskThrowsNamingIt)
     EXPECT_THROW(
         {
             try {
-                LoadDirectoryFiles(folder_, d_->records, d_->streets, d_->results);
+                LoadDirectoryFiles(folder_, *d_);
             } catch (const ReadError& error) {
                 EXPECT_EQ(error.fileName(), "UUUU.str");
                 EXPECT_EQ(error.reading(), "название улицы 3");

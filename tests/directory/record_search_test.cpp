@@ -1,4 +1,5 @@
-#include "SampleFiles.h"
+#include "tests/directory/SampleFiles.h"
+#include "directory/Directory.h"
 #include "directory/RecordSearch.h"
 #include "directory/RowText.h"
 
@@ -26,12 +27,6 @@ std::vector<SubscriberRecord> Distinct()
 }
 const SubscriberRecord kFiller{90, "77", "", "9", 3, "999", W("Прочий абонент")};
 const std::size_t kFirstDistinct = kRecordCount - Distinct().size();
-
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
 
 class RecordSearchTest : public ::testing::Test {
 protected:
@@ -147,7 +142,7 @@ TEST_F(RecordSearchTest, HouseStoredWithABlankIsFoundBeforeItsRowIsShown)
     const SearchCriteria exact12{.houseText = "12", .similar = false};
     const auto first = Search(exact12);
     EXPECT_NE(std::find(first.begin(), first.end(), kFirstDistinct + 1), first.end());
-    EXPECT_EQ(ComposeAddress(d_->records, d_->streets, kFirstDistinct + 1), W("Ленина  д.12,к.2 ,кв.15"));
+    EXPECT_EQ(ComposeAddress(*d_, kFirstDistinct + 1), W("Ленина  д.12,к.2 ,кв.15"));
     EXPECT_EQ(Search(exact12), first);
 }
 

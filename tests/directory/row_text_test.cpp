@@ -1,18 +1,11 @@
-#include "SampleFiles.h"
+#include "tests/directory/SampleFiles.h"
 #include "directory/RowText.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
-
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
 
 std::unique_ptr<Directory> WithStreet()
 {
@@ -44,7 +37,7 @@ TEST(ComposeAddress, BuildsTheAddressOfEachKind)
         SCOPED_TRACE(c.address);
         auto d = WithStreet();
         d->records.append({3, c.house, W(c.suffix), c.building, c.apartment, "", ""});
-        EXPECT_EQ(ComposeAddress(d->records, d->streets, 0), W(c.address));
+        EXPECT_EQ(ComposeAddress(*d, 0), W(c.address));
     }
 }
 
@@ -52,7 +45,7 @@ TEST(ComposeAddress, WritesWindows1251Bytes)
 {
     auto d = WithStreet();
     d->records.append({3, "1", "", "2", 3, "", ""});
-    EXPECT_EQ(ComposeAddress(d->records, d->streets, 0), "\xCB\xE5\xED\xE8\xED\xE0  \xE4.1,\xEA.2 ,\xEA\xE2.3");
+    EXPECT_EQ(ComposeAddress(*d, 0), "\xCB\xE5\xED\xE8\xED\xE0  \xE4.1,\xEA.2 ,\xEA\xE2.3");
 }
 
 TEST(CellText, GivesNamePhoneOrAddressOfTheRowsRecord)
@@ -61,45 +54,39 @@ TEST(CellText, GivesNamePhoneOrAddressOfTheRowsRecord)
     d->records.append({3, "1", "", "0", 0, "111", "first"});
     d->records.append({3, "2", "", "0", 0, " 222 ", " second "});
     d->results.entries[0] = 1;
-    EXPECT_EQ(CellText(d->results, d->records, d->streets, 0, kNameColumn), " second ");
-    EXPECT_EQ(CellText(d->results, d->records, d->streets, 0, kPhoneColumn), " 222 ");
-    EXPECT_EQ(CellText(d->results, d->records, d->streets, 0, kAddressColumn), W("Ленина  д.2 "));
-    EXPECT_EQ(CellText(d->results, d->records, d->streets, 1, kNameColumn), " second ");
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, 0, 3));
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, 0, -1));
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, -1, kNameColumn));
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, static_cast<int>(kRecordCount), kNameColumn));
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, 2, kNameColumn)) << "record 2 was never loaded";
+    EXPECT_EQ(CellText(*d, 0, kNameColumn), " second ");
+    EXPECT_EQ(CellText(*d, 0, kPhoneColumn), " 222 ");
+    EXPECT_EQ(CellText(*d, 0, kAddressColumn), W("Ленина  д.2 "));
+    EXPECT_EQ(CellText(*d, 1, kNameColumn), " second ");
+    EXPECT_FALSE(CellText(*d, 0, 3));
+    EXPECT_FALSE(CellText(*d, 0, -1));
+    EXPECT_FALSE(CellText(*d, -1, kNameColumn));
+    EXPECT_FALSE(CellText(*d, static_cast<int>(kRecordCount), kNameColumn));
+    EXPECT_FALSE(CellText(*d, 2, kNameColumn)) << "record 2 was never loaded";
     d->results.entries[5] = 65535;
-    EXPECT_FALSE(CellText(d->results, d->records, d->streets, 5, kNameColumn));
+    EXPECT_FALSE(CellText(*d, 5, kNameColumn));
 }
 
-TEST(CopyCut, CutsToTheBufferLessOneByte)
+TEST(CutForBuffer, CutsToTheBufferLessOneByte)
 {
     const struct {
         int cchTextMax;
-        const char* expected;  // the buffer up to its zero; null: left untouched
-        std::size_t copied;
+        const char* expected;  // what the buffer takes before its zero
     } cases[] = {
-        {-1, nullptr, 0},
-        {0, nullptr, 0},
-        {1, "", 0},
-        {4, "\xC0\xEF\xF2", 3},
-        {6, "\xC0\xEF\xF2\xE5\xEA", 5},
-        {7, "\xC0\xEF\xF2\xE5\xEA\xE0", 6},
-        {16, "\xC0\xEF\xF2\xE5\xEA\xE0", 6},
+        {-1, ""},
+        {0, ""},
+        {1, ""},
+        {4, "\xC0\xEF\xF2"},
+        {6, "\xC0\xEF\xF2\xE5\xEA"},
+        {7, "\xC0\xEF\xF2\xE5\xEA\xE0"},
+        {16, "\xC0\xEF\xF2\xE5\xEA\xE0"},
     };
+    const std::string text = "\xC0\xEF\xF2\xE5\xEA\xE0";  // Аптека
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cchTextMax);
-        char buffer[16];
-        std::memset(buffer, '#', sizeof buffer);
-        EXPECT_EQ(CopyCut("\xC0\xEF\xF2\xE5\xEA\xE0", buffer, c.cchTextMax), c.copied);
-        if (c.expected == nullptr) {
-            EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#'));
-        } else {
-            EXPECT_STREQ(buffer, c.expected);
-            EXPECT_EQ(buffer[c.copied + 1], '#') << "nothing written past the zero";
-        }
+        const std::string_view cut = CutForBuffer(text, c.cchTextMax);
+        EXPECT_EQ(cut, c.expected);
+        EXPECT_EQ(cut.data(), text.data()) << "a view of the text itself";
     }
 }
 

@@ -70,14 +70,12 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found)
 
 int Street(int number)
 {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-    LoadDirectoryFiles(std::filesystem::current_path(), records, streets, results);
+    auto d = std::make_unique<Directory>();
+    LoadDirectoryFiles(std::filesystem::current_path(), *d);
     SearchCriteria criteria;
-    criteria.streetText = streets.names.at(static_cast<std::size_t>(number));
-    ScanRecords(criteria, records, streets, results);
-    std::printf("%s\n%u\n", Cp1251ToUtf8(criteria.streetText).c_str(), static_cast<unsigned>(results.count));
+    criteria.streetText = d->streets.names.at(static_cast<std::size_t>(number));
+    ScanRecords(criteria, d->records, d->streets, d->results);
+    std::printf("%s\n%u\n", Cp1251ToUtf8(criteria.streetText).c_str(), static_cast<unsigned>(d->results.count));
     return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "ListViewProbe.h"
+#include "tests/framework/ListViewProbe.h"
 
 #include <commctrl.h>
 

@@ -1,6 +1,6 @@
-#include "TestDriver.h"
+#include "tests/framework/TestDriver.h"
 
-#include "Wnd.h"
+#include "framework/Wnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The framework's own behaviours that the program depends on, with real
 // windows: message tables behind their base's, default processing, the
 // modal loop's order, exceptions stopped at dispatch, the wait cursor.
-#include "TestDriver.h"
+#include "tests/framework/TestDriver.h"
 
-#include "CommandLineInfo.h"
-#include "Dialog.h"
-#include "WaitCursor.h"
-#include "WinApp.h"
-#include "Wnd.h"
+#include "framework/CommandLineInfo.h"
+#include "framework/Dialog.h"
+#include "framework/WaitCursor.h"
+#include "framework/WinApp.h"
+#include "framework/Wnd.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Replaces the global operator new and delete of the test program (over
 // malloc and free, so the sanitizers still see every block) to record the
 // largest request while a probe is active.
-#include "AllocationProbe.h"
+#include "tests/robustness/AllocationProbe.h"
 
 #include <atomic>
 #include <cstdlib>

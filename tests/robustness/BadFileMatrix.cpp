@@ -1,4 +1,4 @@
-#include "BadFileMatrix.h"
+#include "tests/robustness/BadFileMatrix.h"
 
 #include "directory/Cp1251.h"
 #include "tools/ArchiveWriter.h"

@@ -1,4 +1,4 @@
-#include "GdiCreations.h"
+#include "tests/robustness/GdiCreations.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,7 +1,7 @@
 // The bad-file matrix through kesto-cli, in-process: a damaged directory
 // ends the search with exit code 2 and the error as the only message; a
 // sound one prints the right rows and finds the right records.
-#include "BadFileMatrix.h"
+#include "tests/robustness/BadFileMatrix.h"
 
 #include "cli/RunCli.h"
 #include "directory/Cp1251.h"

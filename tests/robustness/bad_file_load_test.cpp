@@ -1,9 +1,10 @@
 // The bad-file matrix through the loader: from bytes in memory and from the
 // two files in a folder, each case gives exactly its error, or loads and
 // shows and finds the right records.
-#include "AllocationProbe.h"
-#include "BadFileMatrix.h"
+#include "tests/robustness/AllocationProbe.h"
+#include "tests/robustness/BadFileMatrix.h"
 
+#include "directory/Directory.h"
 #include "directory/ReadError.h"
 #include "directory/RecordSearch.h"
 #include "directory/RowText.h"
@@ -19,12 +20,6 @@ namespace {
 
 constexpr int kListBuffer = 260;  // what the list view hands out for a cell's text
 
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
-
 enum class Source { bytes, folder };
 
 class BadFileLoad : public testing::TestWithParam<std::tuple<std::size_t, Source>> {
@@ -37,14 +32,13 @@ protected:
         const BadFileCase& c = Case();
         try {
             if (std::get<1>(GetParam()) == Source::bytes) {
-                return LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), directory.records,
-                                          directory.streets, directory.results);
+                return LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), directory);
             }
             folder = std::filesystem::temp_directory_path() /
                      ("kesto-bad-file-" + std::to_string(std::get<0>(GetParam())));
             std::filesystem::create_directories(folder);
             WriteCaseFiles(c, folder);
-            return LoadDirectoryFiles(folder, directory.records, directory.streets, directory.results);
+            return LoadDirectoryFiles(folder, directory);
         } catch (const ReadError& e) {
             error = e;
         }
@@ -101,15 +95,11 @@ TEST_P(BadFileLoad, GivesItsErrorOrItsRows)
     for (const ExpectedRow& row : c.rows) {
         SCOPED_TRACE("record " + std::to_string(row.record));
         const int r = static_cast<int>(row.record);
-        EXPECT_EQ(CellText(directory->results, directory->records, directory->streets, r, kNameColumn), row.name);
-        EXPECT_EQ(CellText(directory->results, directory->records, directory->streets, r, kPhoneColumn), row.phone);
-        EXPECT_EQ(CellText(directory->results, directory->records, directory->streets, r, kAddressColumn),
-                  row.address);
-        char cut[kListBuffer];
-        const auto name = CellText(directory->results, directory->records, directory->streets, r, kNameColumn);
-        const std::size_t copied = CopyCut(name.value_or(""), cut, kListBuffer);
-        EXPECT_EQ(std::string(cut, copied), row.name.substr(0, kListBuffer - 1));
-        EXPECT_EQ(cut[copied], '\0');
+        EXPECT_EQ(CellText(*directory, r, kNameColumn), row.name);
+        EXPECT_EQ(CellText(*directory, r, kPhoneColumn), row.phone);
+        EXPECT_EQ(CellText(*directory, r, kAddressColumn), row.address);
+        const auto name = CellText(*directory, r, kNameColumn);
+        EXPECT_EQ(CutForBuffer(name.value_or(""), kListBuffer), row.name.substr(0, kListBuffer - 1));
     }
     for (const ExpectedSearch& search : c.searches) {
         SCOPED_TRACE("phone " + search.criteria.phoneText + ", street " + search.criteria.streetText +

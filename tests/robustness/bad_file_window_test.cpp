@@ -2,14 +2,14 @@
 // gives the error box with its message and the window stays open and
 // usable; a missing file gives its box and the window ends; a sound
 // directory shows the right rows and finds the right records.
-#include "BadFileMatrix.h"
-#include "ListViewProbe.h"
-#include "TestDriver.h"
+#include "tests/robustness/BadFileMatrix.h"
+#include "tests/framework/ListViewProbe.h"
+#include "tests/framework/TestDriver.h"
 
-#include "Cp1251Text.h"
-#include "DirectoryDlg.h"
-#include "Resource.h"
-#include "WinApp.h"
+#include "ui/Cp1251Text.h"
+#include "ui/DirectoryDlg.h"
+#include "ui/Resource.h"
+#include "framework/WinApp.h"
 
 #include "directory/RowText.h"
 
@@ -43,22 +43,20 @@ std::wstring TextOf(HWND window)
 
 // The case's directory as the core loads it, to compare rows with.
 struct CoreDirectory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList identity;
+    Directory directory;
 
     explicit CoreDirectory(const BadFileCase& c)
     {
         try {
-            LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), records, streets, identity);
+            LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), directory);
         } catch (const std::exception&) {
             // A damaged case keeps what was read.
         }
     }
     std::wstring Cell(std::size_t record, int column) const
     {
-        const auto text = CellText(identity, records, streets, static_cast<int>(record), column);
-        return Cp1251ToWide(text.value_or("").substr(0, kListBuffer - 1));
+        const auto text = CellText(directory, static_cast<int>(record), column);
+        return Cp1251ToWide(CutForBuffer(text.value_or(""), kListBuffer));
     }
 };
 

@@ -1,9 +1,9 @@
 // The outline trace over small pictures drawn as text: '.' is white, the key.
-#include "DibBuilder.h"
-#include "KeyColour.h"
-#include "OutlineTrace.h"
-#include "PackedDib.h"
-#include "PixelCopy.h"
+#include "tests/splash/DibBuilder.h"
+#include "splash/KeyColour.h"
+#include "splash/OutlineTrace.h"
+#include "splash/PackedDib.h"
+#include "splash/PixelCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The pixel copy and the colour lookup over packed bitmaps built in the test.
-#include "DibBuilder.h"
-#include "PackedDib.h"
-#include "PixelCopy.h"
+#include "tests/splash/DibBuilder.h"
+#include "splash/PackedDib.h"
+#include "splash/PixelCopy.h"
 
 #include <gtest/gtest.h>
 

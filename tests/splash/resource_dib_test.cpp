@@ -1,7 +1,7 @@
 // The resource bitmap holder over real resources: bitmap 136 and the small
 // test bitmaps of splash_test.rc.
-#include "ResourceDib.h"
-#include "SplashTestSupport.h"
+#include "splash/ResourceDib.h"
+#include "tests/splash/SplashTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The splash window on the test display: shown, shaped, holding the mouse,
 // and taken down by real presses, by its timer or on request.
-#include "CommandLineInfo.h"
-#include "Dialog.h"
-#include "ShapedSplashWnd.h"
-#include "SplashTestSupport.h"
-#include "TestDriver.h"
+#include "framework/CommandLineInfo.h"
+#include "framework/Dialog.h"
+#include "splash/ShapedSplashWnd.h"
+#include "tests/splash/SplashTestSupport.h"
+#include "tests/framework/TestDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The start-up picture as the splash uses it: its form, its key colour and the
 // outline that the trace from (0, 0) gives it.
-#include "KeyColour.h"
-#include "OutlineTrace.h"
-#include "PackedDib.h"
-#include "PixelCopy.h"
+#include "splash/KeyColour.h"
+#include "splash/OutlineTrace.h"
+#include "splash/PackedDib.h"
+#include "splash/PixelCopy.h"
 
 #include <gtest/gtest.h>
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 
@@ -158,11 +159,10 @@ TEST(SampleGenerator, GivesTheSameBytesOnEveryPlatform)
 
 TEST(SampleGenerator, LoadsCompletelyThroughTheCore)
 {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-    const LoadResult loaded =
-        LoadDirectoryBytes(Sample().recordBytes, Sample().streetBytes, records, streets, results);
+    auto d = std::make_unique<Directory>();
+    const RecordTable& records = d->records;
+    const StreetTable& streets = d->streets;
+    const LoadResult loaded = LoadDirectoryBytes(Sample().recordBytes, Sample().streetBytes, *d);
     EXPECT_EQ(loaded.outcome, LoadOutcome::loaded);
     EXPECT_EQ(records.loadedCount(), kRecordCount);
     EXPECT_EQ(loaded.recordTrailingBytes, 0u);
@@ -204,10 +204,9 @@ TEST(SampleGenerator, UsesEveryLengthPrefixFormAndBlanksToTrim)
 // What a reader of the sample expects of a town's directory.
 TEST(SampleGenerator, LooksLikeATownDirectory)
 {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-    LoadDirectoryBytes(Sample().recordBytes, Sample().streetBytes, records, streets, results);
+    auto d = std::make_unique<Directory>();
+    const RecordTable& records = d->records;
+    LoadDirectoryBytes(Sample().recordBytes, Sample().streetBytes, *d);
 
     std::set<std::string> phones;
     std::map<std::string, std::size_t> buildings;

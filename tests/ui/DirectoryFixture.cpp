@@ -1,6 +1,6 @@
-#include "DirectoryFixture.h"
+#include "tests/ui/DirectoryFixture.h"
 
-#include "Cp1251Text.h"
+#include "ui/Cp1251Text.h"
 
 #include "directory/DirectoryLoader.h"
 #include "directory/RecordSearch.h"
@@ -32,7 +32,7 @@ const SampleFolder& SampleFolder::Get()
         auto made = std::make_unique<SampleFolder>();
         made->folder = UniqueTemp("sample");
         WriteSampleDirectory(made->folder);
-        LoadDirectoryFiles(made->folder, made->records, made->streets, made->identity);
+        LoadDirectoryFiles(made->folder, {made->identity, made->streets, made->records});
         return made;
     }();
     return *sample;
@@ -47,7 +47,7 @@ ResultList SampleFolder::Search(const SearchCriteria& criteria) const
 
 std::wstring SampleFolder::Cell(const ResultList& results, int row, int column) const
 {
-    return Cp1251ToWide(CellText(results, records, streets, row, column).value_or(std::string()));
+    return Cp1251ToWide(CellText({results, streets, records}, row, column).value_or(std::string()));
 }
 
 TempFolder::TempFolder(const std::string& name) : path_(UniqueTemp(name))

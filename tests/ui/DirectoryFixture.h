@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include "directory/RecordTable.h"
-#include "directory/ResultList.h"
+#include "directory/Directory.h"
 #include "directory/SearchCriteria.h"
-#include "directory/StreetTable.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,14 +1,14 @@
 // The search dialog as a user meets it: the real template, the sample
 // directory in the current folder, driven by key presses and clicks from
 // inside its own modal loop.
-#include "DirectoryFixture.h"
-#include "ListViewProbe.h"
-#include "TestDriver.h"
+#include "tests/ui/DirectoryFixture.h"
+#include "tests/framework/ListViewProbe.h"
+#include "tests/framework/TestDriver.h"
 
-#include "Cp1251Text.h"
-#include "DirectoryDlg.h"
-#include "Resource.h"
-#include "WinApp.h"
+#include "ui/Cp1251Text.h"
+#include "ui/DirectoryDlg.h"
+#include "ui/Resource.h"
+#include "framework/WinApp.h"
 
 #include "directory/RecordSearch.h"
 

@@ -1,5 +1,5 @@
 // The one application object of the dialog tests.
-#include "WinApp.h"
+#include "framework/WinApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Cp1251Text.h"
+#include "ui/Cp1251Text.h"
 
 #include "directory/Cp1251.h"
 
