@@ -1,5 +1,7 @@
 #include "cli/CsvReader.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -56,17 +58,17 @@ private:
         const std::size_t opened = line_;
         ++at_;
         for (;;) {
-            if (at_ >= bytes_.size())
+            const std::size_t quote = bytes_.find('"', at_);
+            if (quote == std::string_view::npos)
                 return fail(opened, "кавычка, открытая здесь, не закрыта до конца файла");
-            const char c = bytes_[at_++];
-            if (c == '"') {
-                if (!peek('"'))
-                    break;
-                ++at_;
-            } else if (c == '\n') {
-                ++line_;
-            }
-            field += c;
+            const std::string_view part = bytes_.substr(at_, quote - at_);
+            line_ += static_cast<std::size_t>(std::count(part.begin(), part.end(), '\n'));
+            field += part;
+            at_ = quote + 1;
+            if (!peek('"'))
+                break;
+            field += '"';  // a doubled quote is one quote of the text
+            ++at_;
         }
         if (at_ < bytes_.size() && !peek(',') && !atLineEnd())
             return fail(line_, "после закрывающей кавычки нужна запятая или конец строки");
