@@ -4,6 +4,8 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include <windows.h>
+
 #include <io.h>
 #else
 #include <unistd.h>
@@ -16,7 +18,15 @@ long long WriteSome(int descriptor, const char* data, std::size_t count)
 {
 #ifdef _WIN32
     constexpr std::size_t kMost = 1u << 30;
-    return _write(descriptor, data, static_cast<unsigned>(count < kMost ? count : kMost));
+    const int written = _write(descriptor, data, static_cast<unsigned>(count < kMost ? count : kMost));
+    // The C run-time calls a pipe closed at its reading end an invalid argument;
+    // Windows says "no data" or, under Wine, "not connected".
+    if (written < 0) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
+            errno = EPIPE;
+    }
+    return written;
 #else
     return ::write(descriptor, data, count);
 #endif

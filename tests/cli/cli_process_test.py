@@ -196,19 +196,19 @@ def failures(cli):
         check(code == 2, f"write to /dev/full / {args[0]}", f"exit {code}")
         check(re.fullmatch(rf"kesto-cli: ошибка записи: {reason}\n", err.decode()), f"write to /dev/full / {args[0]}",
               repr(err))
+    # A reader that goes away is no error to report.
+    process = subprocess.Popen(cli.emulator + [cli.exe, "dump", "--data", "sample"], cwd=cli.work,
+                               env=cli.env(None), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process.stdout.readline()
+    process.stdout.close()
+    err = process.stderr.read()
+    code = process.wait()
+    check(err == b"" and code in (-signal.SIGPIPE, 2), "a broken pipe", f"exit {code}, {shown(err)}")
     if cli.windows:
         return
     code, _, err = cli.run(["--version"], preexec=lambda: os.close(1))
     check(code == 2 and err.decode() == f"kesto-cli: ошибка записи: {os.strerror(errno.EBADF)}\n",
           "a closed output", f"exit {code}, {err!r}")
-    # A reader that goes away is no error to report.
-    process = subprocess.Popen([cli.exe, "dump", "--data", "sample"], cwd=cli.work, env=cli.env(None),
-                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    process.stdout.readline()
-    process.stdout.close()
-    err = process.stderr.read()
-    code = process.wait()
-    check(err == b"" and code in (-signal.SIGPIPE, 2), "a broken pipe", f"exit {code}, {err!r}")
 
 
 def sample_over_data(cli):
