@@ -1,4 +1,5 @@
 #include "cli/CliOptions.h"
+#include "cli/LocaleEncoding.h"
 #include "cli/RunCli.h"
 
 #include "directory/Cp1251.h"
@@ -561,4 +562,33 @@ TEST_F(CliTest, ImportOfADumpDumpsTheSame)
               0);
     EXPECT_TRUE(ReadBytes(bom / kRecordFileName) == shortest);
     EXPECT_TRUE(ReadBytes(bom / kStreetFileName) == streets);
+}
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set names the terminal's codeset.
+TEST(LocaleEncodingTest, TheFirstSetVariableNamesTheCodeset)
+{
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        TextEncoding expected;
+    };
+    const Case cases[] = {
+        {"", "", "", TextEncoding::utf8},
+        {"C", "", "ru_RU.CP1251", TextEncoding::utf8},
+        {"POSIX", "", "", TextEncoding::utf8},
+        {"", "", "ru_RU.CP1251", TextEncoding::cp1251},
+        {"", "", "ru_RU.cp1251", TextEncoding::cp1251},
+        {"", "", "ru_RU.windows-1251", TextEncoding::cp1251},
+        {"", "", "ru_RU.CP1251@latin", TextEncoding::cp1251},
+        {"", "", "ru_RU.UTF-8", TextEncoding::utf8},
+        {"", "ru_RU.CP1251", "ru_RU.UTF-8", TextEncoding::cp1251},
+        {"ru_RU.UTF-8", "ru_RU.CP1251", "ru_RU.CP1251", TextEncoding::utf8},
+        {"ru_RU.CP1251", "", "ru_RU.UTF-8", TextEncoding::cp1251},
+        {"", "", "ru_RU.KOI8-R", TextEncoding::utf8},
+        {"", "", "ru_RU", TextEncoding::utf8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodingOfLocale(c.lcAll, c.lcCtype, c.lang), c.expected)
+            << c.lcAll << " / " << c.lcCtype << " / " << c.lang;
 }
