@@ -45,15 +45,22 @@ std::string JsonField(std::string_view cp1251, TextEncoding encoding)
     std::string out = "\"";
     for (char c : cp1251) {
         const char32_t codePoint = Cp1251ToCodePoint(static_cast<unsigned char>(c));
-        if (codePoint == U'"' || codePoint == U'\\') {
-            out += '\\';
-            out += c;
-        } else if (codePoint < 0x20 || (codePoint >= 0x80 && encoding == TextEncoding::cp1251)) {
-            out += "\\u";
-            for (int shift = 12; shift >= 0; shift -= 4)
-                out += kDigits[(codePoint >> shift) & 0xF];
-        } else {
-            out += Cp1251ToUtf8(std::string_view(&c, 1));
+        switch (codePoint) {
+        case U'"': out += "\\\""; break;
+        case U'\\': out += "\\\\"; break;
+        case U'\b': out += "\\b"; break;
+        case U'\f': out += "\\f"; break;
+        case U'\n': out += "\\n"; break;
+        case U'\r': out += "\\r"; break;
+        case U'\t': out += "\\t"; break;
+        default:
+            if (codePoint < 0x20 || (codePoint >= 0x80 && encoding == TextEncoding::cp1251)) {
+                out += "\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += kDigits[(codePoint >> shift) & 0xF];
+            } else {
+                out += Cp1251ToUtf8(std::string_view(&c, 1));
+            }
         }
     }
     return out + '"';

@@ -592,3 +592,49 @@ TEST(LocaleEncodingTest, TheFirstSetVariableNamesTheCodeset)
         EXPECT_EQ(EncodingOfLocale(c.lcAll, c.lcCtype, c.lang), c.expected)
             << c.lcAll << " / " << c.lcCtype << " / " << c.lang;
 }
+
+namespace {
+
+TEST_F(CliTest, DumpStreetsListsTheStreetTableInEachFormat)
+{
+    const CliRun tsv = RunTool({"dump", "--data", Dir("good"), "--streets"});
+    EXPECT_EQ(tsv.code, 0);
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), std::ptrdiff_t(kStreetCount));
+    EXPECT_TRUE(tsv.out.starts_with("0\tЛенина\n1\tБерёзовая\n2\tМира\n3\tStreet 3\n")) << tsv.out.substr(0, 100);
+    EXPECT_TRUE(tsv.out.ends_with("\n90\tStreet 90\n"));
+
+    const CliRun csv = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "csv"});
+    EXPECT_TRUE(csv.out.starts_with("index,name\r\n0,Ленина\r\n1,Берёзовая\r\n"));
+    EXPECT_TRUE(csv.out.ends_with("\r\n90,Street 90\r\n"));
+
+    const CliRun json = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json"});
+    EXPECT_TRUE(json.out.starts_with("[\n{\"index\":0,\"name\":\"Ленина\"},\n{\"index\":1,\"name\":\"Берёзовая\"},\n"));
+    EXPECT_TRUE(json.out.ends_with("},\n{\"index\":90,\"name\":\"Street 90\"}\n]\n"));
+    const CliRun ascii = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json", "--encoding", "cp1251"});
+    EXPECT_TRUE(ascii.out.starts_with("[\n{\"index\":0,\"name\":\"\\u041b\\u0435\\u043d\\u0438\\u043d\\u0430\"},"));
+    const CliRun cp1251 = RunTool({"dump", "--data", Dir("good"), "--streets", "--encoding", "cp1251"});
+    EXPECT_TRUE(cp1251.out.starts_with(Cp("0\tЛенина\n1\tБерёзовая\n")));
+}
+
+TEST_F(CliTest, DumpStreetsEscapesWhatEachFormatMust)
+{
+    const fs::path odd = root_ / "oddStreets";
+    fs::create_directories(odd);
+    WriteBytes(odd / kRecordFileName, RecordBytes());
+    std::string streets;
+    AppendArchiveString(streets, Cp("\"Мира\"\nпр.\t,\\"));
+    for (std::size_t i = 1; i < kStreetCount; ++i)
+        AppendArchiveString(streets, "");
+    WriteBytes(odd / kStreetFileName, streets);
+    const auto dump = [&](const char* format) {
+        return RunTool({"dump", "--data", odd.string(), "--streets", "--format", format}).out;
+    };
+    // Street 0 and the start of the empty street 1 after it.
+    EXPECT_TRUE(dump("tsv").starts_with("0\t\"Мира\"\\nпр.\\t,\\\\\n1\t\n")) << dump("tsv").substr(0, 60);
+    EXPECT_TRUE(dump("csv").starts_with("index,name\r\n0,\"\"\"Мира\"\"\nпр.\t,\\\"\r\n1,\r\n"))
+        << dump("csv").substr(0, 60);
+    EXPECT_TRUE(dump("json").starts_with("[\n{\"index\":0,\"name\":\"\\\"Мира\\\"\\nпр.\\t,\\\\\"},\n{\"index\":1,\"name\":\"\"}"))
+        << dump("json").substr(0, 60);
+}
+
+}  // namespace
