@@ -173,7 +173,8 @@ def failures(cli):
 
     def not_opened(file, path, reason):
         if cli.windows:
-            return re.compile(rf"^ERROR: проблемы с файлом {re.escape(file)}\nkesto-cli: .*{path.replace('/', '.')}: .+\n"
+            anywhere = path.replace("/", ".")
+            return re.compile(rf"^ERROR: проблемы с файлом {re.escape(file)}\nkesto-cli: .*{anywhere}: .+\n"
                               rf"kesto-cli: .*--data КАТАЛОГ\n$")
         return (f"ERROR: проблемы с файлом {file}\nkesto-cli: {cli.path(*path.split('/'))}: {reason}\n" + hint)
 

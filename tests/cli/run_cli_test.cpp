@@ -407,7 +407,8 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand)
                  at = help.out.find(text, at + 1)) {
                 const std::size_t end = at + text.size();
                 found = (at == 0 || help.out[at - 1] == ' ' || help.out[at - 1] == '[') &&
-                        (end == help.out.size() || std::string_view(" ,]=\n").find(help.out[end]) != std::string_view::npos);
+                        (end == help.out.size() ||
+                         std::string_view(" ,]=\n").find(help.out[end]) != std::string_view::npos);
             }
             EXPECT_TRUE(found) << name << " --help lacks " << text;
         }
@@ -610,7 +611,8 @@ TEST_F(CliTest, DumpStreetsListsTheStreetTableInEachFormat)
     const CliRun json = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json"});
     EXPECT_TRUE(json.out.starts_with("[\n{\"index\":0,\"name\":\"Ленина\"},\n{\"index\":1,\"name\":\"Берёзовая\"},\n"));
     EXPECT_TRUE(json.out.ends_with("},\n{\"index\":90,\"name\":\"Street 90\"}\n]\n"));
-    const CliRun ascii = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json", "--encoding", "cp1251"});
+    const CliRun ascii =
+        RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json", "--encoding", "cp1251"});
     EXPECT_TRUE(ascii.out.starts_with("[\n{\"index\":0,\"name\":\"\\u041b\\u0435\\u043d\\u0438\\u043d\\u0430\"},"));
     const CliRun cp1251 = RunTool({"dump", "--data", Dir("good"), "--streets", "--encoding", "cp1251"});
     EXPECT_TRUE(cp1251.out.starts_with(Cp("0\tЛенина\n1\tБерёзовая\n")));
@@ -633,7 +635,8 @@ TEST_F(CliTest, DumpStreetsEscapesWhatEachFormatMust)
     EXPECT_TRUE(dump("tsv").starts_with("0\t\"Мира\"\\nпр.\\t,\\\\\n1\t\n")) << dump("tsv").substr(0, 60);
     EXPECT_TRUE(dump("csv").starts_with("index,name\r\n0,\"\"\"Мира\"\"\nпр.\t,\\\"\r\n1,\r\n"))
         << dump("csv").substr(0, 60);
-    EXPECT_TRUE(dump("json").starts_with("[\n{\"index\":0,\"name\":\"\\\"Мира\\\"\\nпр.\\t,\\\\\"},\n{\"index\":1,\"name\":\"\"}"))
+    EXPECT_TRUE(dump("json").starts_with("[\n{\"index\":0,\"name\":\"\\\"Мира\\\"\\nпр.\\t,\\\\\"},\n"
+                                         "{\"index\":1,\"name\":\"\"}"))
         << dump("json").substr(0, 60);
 }
 
