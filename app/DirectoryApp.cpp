@@ -1,7 +1,7 @@
 #include "app/DirectoryApp.h"
 
-#include "ui/DirectoryDlg.h"
 #include "splash/ShapedSplashWnd.h"
+#include "ui/DirectoryDlg.h"
 
 #include <cstddef>
 

@@ -29,10 +29,9 @@ CShapedSplashWnd::~CShapedSplashWnd()
 void CShapedSplashWnd::PrepareSplash(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance)
 {
     if (!instance) {
-        instance = new (std::nothrow) CShapedSplashWnd;
+        instance = new (std::nothrow) CShapedSplashWnd(TRUE);
         if (!instance)
             return;  // no memory for it: the program goes on without a splash
-        instance->autoDelete = TRUE;
     }
     instance->LoadBitmap(bitmapName, key, keyPoint, tolerance);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/GdiObject.h"
-#include "splash/ResourceDib.h"
 #include "framework/Wnd.h"
+#include "splash/ResourceDib.h"
 
 #include <windows.h>
 
@@ -12,30 +12,27 @@
 // it, or when asked to; an auto-deleting object then deletes itself.
 class CShapedSplashWnd : public CWnd {
 public:
-    CShapedSplashWnd() noexcept = default;
+    // An auto-deleting object deletes itself once its window is destroyed.
+    explicit CShapedSplashWnd(BOOL deletesItself = FALSE) noexcept : autoDelete(deletesItself) {}
     ~CShapedSplashWnd() override;
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     BOOL PreTranslateMessage(MSG* msg) override;
 
-protected:
-    void PostNcDestroy() override;
-
-public:
     // TRUE when an outline region was built.
-    virtual BOOL LoadBitmap(UINT bitmapId, COLORREF key, const POINT* keyPoint, int tolerance);
-    virtual BOOL LoadBitmap(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance);
+    BOOL LoadBitmap(UINT bitmapId, COLORREF key, const POINT* keyPoint, int tolerance);
+    BOOL LoadBitmap(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance);
     // parent: the owner, or null for a hidden owner of its own; position: the
     // screen position of the picture's top-left corner, or null for centred.
     // TRUE when the window was created.
-    virtual BOOL ShowSplash(int timeout, CWnd* parent, const POINT* position);
+    BOOL ShowSplash(int timeout, CWnd* parent, const POINT* position);
     // A positive time-out (re)starts timer 1; 0 or less takes the splash down.
-    virtual BOOL SetTimeout(int timeout);
+    BOOL SetTimeout(int timeout);
     // The outline of the picture's non-key pixels, traced from (x, y), into region.
-    virtual BOOL BuildRegion(int x, int y);
+    BOOL BuildRegion(int x, int y);
     // Whether pixel (x, y) counts as background; positions without a colour
     // count as outsideResult says.
-    virtual BOOL IsKeyColour(int x, int y, BOOL outsideResult);
+    BOOL IsKeyColour(int x, int y, BOOL outsideResult);
 
     // Creates the system's splash object if there is none and loads its picture.
     static void PrepareSplash(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance);
@@ -49,10 +46,17 @@ public:
     static const MessageMap messageMap;
 
 protected:
+    void PostNcDestroy() override;
+
+private:
     void OnTimer(UINT_PTR timerId);
     int OnCreate(CREATESTRUCTW* create);
     void OnPaint();
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);  // keeps it above a window activated after it
+
+    // Hides and destroys the window (and the hidden owner); an auto-deleting
+    // object is gone afterwards.
+    void Hide();
 
     int timeout = -1;
     BOOL autoDelete = FALSE;
@@ -63,11 +67,6 @@ protected:
     BYTE tolerance = 0;
     CWnd hiddenOwner;
     BOOL hideOnInput = TRUE;
-
-private:
-    // Hides and destroys the window (and the hidden owner); an auto-deleting
-    // object is gone afterwards.
-    void Hide();
 
     bool* releasedFlag = nullptr;  // set by the destructor while ShowSplash creates the window
 

@@ -1,11 +1,11 @@
 #include "ui/DirectoryDlg.h"
 
+#include "framework/GdiDC.h"
+#include "framework/WaitCursor.h"
 #include "ui/AboutBox.h"
 #include "ui/Cp1251Text.h"
-#include "framework/GdiDC.h"
 #include "ui/LoadDirectory.h"
 #include "ui/Resource.h"
-#include "framework/WaitCursor.h"
 
 #include "directory/RecordSearch.h"
 #include "directory/RowText.h"

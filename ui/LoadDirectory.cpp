@@ -1,8 +1,8 @@
 #include "ui/LoadDirectory.h"
 
 #include "framework/MessageBox.h"
-#include "splash/ShapedSplashWnd.h"
 #include "framework/WinApp.h"
+#include "splash/ShapedSplashWnd.h"
 
 #include "directory/DirectoryLoader.h"
 

@@ -5,10 +5,10 @@
 //
 //   kesto_win_bench [ROUNDS]     (default 30)
 
-#include "ui/DirectoryDlg.h"
-#include "ui/Cp1251Text.h"
-#include "ui/Resource.h"
 #include "framework/WinApp.h"
+#include "ui/Cp1251Text.h"
+#include "ui/DirectoryDlg.h"
+#include "ui/Resource.h"
 
 #include "bench/CriteriaSets.h"
 

@@ -1,7 +1,7 @@
 // Start-up and shutdown in-process: InitInstance runs the search dialog as
 // the main window and returns FALSE when it closes.
-#include "tests/ui/DirectoryFixture.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/ui/DirectoryFixture.h"
 
 #include "app/DirectoryApp.h"
 #include "ui/DirectoryDlg.h"

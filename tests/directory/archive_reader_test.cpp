@@ -1,6 +1,6 @@
-#include "tests/directory/SampleFiles.h"
 #include "directory/ArchiveReader.h"
 #include "directory/ReadError.h"
+#include "tests/directory/SampleFiles.h"
 
 #include <gtest/gtest.h>
 

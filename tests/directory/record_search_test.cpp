@@ -1,7 +1,7 @@
-#include "tests/directory/SampleFiles.h"
 #include "directory/Directory.h"
 #include "directory/RecordSearch.h"
 #include "directory/RowText.h"
+#include "tests/directory/SampleFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tests/directory/SampleFiles.h"
 #include "directory/RowText.h"
+#include "tests/directory/SampleFiles.h"
 
 #include <gtest/gtest.h>
 

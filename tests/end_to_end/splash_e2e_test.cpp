@@ -1,8 +1,8 @@
 // Kesto.exe started as a user starts it: the start-up picture over the search
 // dialog, cut to its outline on the real screen, gone at the first click;
 // absent with /nosplash; taken down before a missing data file is reported.
-#include "tools/SampleGenerator.h"
 #include "tests/splash/SplashTestSupport.h"
+#include "tools/SampleGenerator.h"
 
 #include <gtest/gtest.h>
 

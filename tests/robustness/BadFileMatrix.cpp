@@ -1,6 +1,7 @@
 #include "tests/robustness/BadFileMatrix.h"
 
 #include "directory/Cp1251.h"
+#include "directory/RecordSchema.h"
 #include "tools/ArchiveWriter.h"
 
 #include <array>
@@ -14,9 +15,6 @@ namespace {
 constexpr std::array<const char*, 7> kFieldNames = {
     "поле «номер улицы»", "поле «дом»",     "поле «литера дома»",    "поле «корпус»",
     "поле «квартира»",     "поле «телефон»", "поле «Ф.И.О./название»",
-};
-constexpr std::array<const char*, 7> kFieldLabels = {
-    "streetIndex", "house", "houseSuffix", "building", "apartment", "phone", "name",
 };
 enum Field { streetField, houseField, suffixField, buildingField, apartmentField, phoneField, nameField };
 
@@ -174,8 +172,10 @@ BadFileCase Broken(std::string name, std::string records, std::string streets, E
     c.name = std::move(name);
     c.recordBytes = std::move(records);
     c.streetBytes = std::move(streets);
-    c.error = std::move(error);
     c.recordsLoaded = recordsLoaded;
+    if (error.fileName == kRecordFileName)
+        c.streetsRead.reset();
+    c.error = std::move(error);
     return c;
 }
 
@@ -208,31 +208,38 @@ std::vector<BadFileCase> MakeCases()
     noRecords.streetBytes = v.streets;
     noRecords.outcome = LoadOutcome::recordFileNotOpened;
     noRecords.recordsLoaded = 0;
+    noRecords.streetsRead.reset();
     cases.push_back(noRecords);
     BadFileCase noStreets;
     noStreets.name = "no UUUU.str";
     noStreets.recordBytes = v.records;
     noStreets.outcome = LoadOutcome::streetFileNotOpened;
+    noStreets.streetsRead.reset();
     cases.push_back(noStreets);
 
     cases.push_back(Broken("empty test.TTT", "", v.streets, RecordError(0, streetField, 0, kEndOfFile), 0));
-    cases.push_back(Broken("empty UUUU.str", v.records, "",
-                           {kStreetFileName, 0, "название улицы 0", kEndOfFile}, kRecordCount));
+    BadFileCase emptyStreets = Broken("empty UUUU.str", v.records, "",
+                                      {kStreetFileName, 0, "название улицы 0", kEndOfFile}, kRecordCount);
+    emptyStreets.streetsRead = 0;
+    cases.push_back(emptyStreets);
 
     for (int f = streetField; f <= nameField; ++f) {
         const auto field = static_cast<Field>(f);
-        cases.push_back(Broken(std::string("first record cut in ") + kFieldLabels[f],
+        cases.push_back(Broken("first record cut in " + std::string(kRecordFields[f].name),
                                v.records.substr(0, CutInside(v.firstFields, field)), v.streets,
                                RecordError(0, field, v.firstFields[f], CutProblem(v.firstFields, field)), 0));
-        cases.push_back(Broken(std::string("last record cut in ") + kFieldLabels[f],
+        cases.push_back(Broken("last record cut in " + std::string(kRecordFields[f].name),
                                v.records.substr(0, CutInside(v.lastFields, field)), v.streets,
                                RecordError(kLast, field, v.lastFields[f], CutProblem(v.lastFields, field)), kLast));
     }
 
     cases.push_back(Broken("27134 records", v.records.substr(0, v.recordStart[kLast]), v.streets,
                            RecordError(kLast, streetField, v.recordStart[kLast], kEndOfFile), kLast));
-    cases.push_back(Broken("90 street names", v.records, v.streets.substr(0, v.streetStart[90]),
-                           {kStreetFileName, v.streetStart[90], "название улицы 90", kEndOfFile}, kRecordCount));
+    BadFileCase shortStreets = Broken("90 street names", v.records, v.streets.substr(0, v.streetStart[90]),
+                                      {kStreetFileName, v.streetStart[90], "название улицы 90", kEndOfFile},
+                                      kRecordCount);
+    shortStreets.streetsRead = 90;
+    cases.push_back(shortStreets);
 
     // A length that runs past the end, in each prefix form: ten announced, three there.
     const std::uint64_t nameAt = v.lastFields[nameField];
@@ -316,6 +323,16 @@ std::vector<BadFileCase> MakeCases()
 }
 
 }  // namespace
+
+SubscriberRecord MatrixRecord(std::size_t i)
+{
+    return ValidRecord(i);
+}
+
+std::string MatrixStreet(std::size_t i)
+{
+    return ValidStreet(i);
+}
 
 std::string ExpectedError::Message() const
 {

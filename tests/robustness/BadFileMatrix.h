@@ -46,6 +46,9 @@ struct BadFileCase {
     LoadOutcome outcome = LoadOutcome::loaded;  // which file could not be opened
     std::optional<ExpectedError> error;         // the read error, when reading fails
     std::size_t recordsLoaded = kRecordCount;   // how many records are in memory afterwards
+    // How many street names were read before UUUU.str ended or broke off;
+    // no value when the file is never read (the records did not load).
+    std::optional<std::size_t> streetsRead = kStreetCount;
 
     // Only when the load succeeds:
     std::uint64_t recordTrailingBytes = 0;
@@ -56,6 +59,10 @@ struct BadFileCase {
     // allocating what a length claims; 0 for no bound.
     std::size_t mostBytesAllocated = 0;
 };
+
+// Record i and street name i of the valid files that every case starts from.
+SubscriberRecord MatrixRecord(std::size_t i);
+std::string MatrixStreet(std::size_t i);
 
 // Every case, built once.
 const std::vector<BadFileCase>& BadFileCases();

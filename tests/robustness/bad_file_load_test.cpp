@@ -61,6 +61,8 @@ TEST_P(BadFileLoad, GivesItsErrorOrItsRows)
         GTEST_SKIP() << "a missing file exists only in a folder";
 
     auto directory = std::make_unique<Directory>();
+    for (std::string& name : directory->streets.names)
+        name = "untouched";
     std::optional<ReadError> error;
     LoadResult result;
     std::size_t largest = 0;
@@ -84,9 +86,22 @@ TEST_P(BadFileLoad, GivesItsErrorOrItsRows)
         EXPECT_LT(largest, c.mostBytesAllocated);
     }
     EXPECT_EQ(directory->records.loadedCount(), c.recordsLoaded);
-    // Whatever happened, every row names a record.
+    // Whatever happened, every row names a record, and only a loaded one shows.
     for (std::size_t i = 0; i < kRecordCount; ++i)
         ASSERT_EQ(directory->results.entries[i], i);
+    if (c.recordsLoaded < kRecordCount) {
+        EXPECT_FALSE(CellText(*directory, static_cast<int>(c.recordsLoaded), kNameColumn));
+    }
+    if (c.recordsLoaded > 0 && c.recordsLoaded < kRecordCount) {
+        const std::size_t last = c.recordsLoaded - 1;
+        EXPECT_EQ(CellText(*directory, static_cast<int>(last), kPhoneColumn), MatrixRecord(last).phone);
+        EXPECT_EQ(directory->records.streetIndex(last), MatrixRecord(last).streetIndex);
+    }
+    // The street names: untouched when UUUU.str is never read, else those read.
+    for (std::size_t i = 0; i < kStreetCount; ++i) {
+        const std::string expected = !c.streetsRead ? "untouched" : i < *c.streetsRead ? MatrixStreet(i) : "";
+        ASSERT_EQ(directory->streets.names[i], expected) << "street " << i;
+    }
 
     if (c.error || c.outcome != LoadOutcome::loaded)
         return;

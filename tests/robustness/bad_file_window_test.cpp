@@ -2,14 +2,14 @@
 // gives the error box with its message and the window stays open and
 // usable; a missing file gives its box and the window ends; a sound
 // directory shows the right rows and finds the right records.
-#include "tests/robustness/BadFileMatrix.h"
 #include "tests/framework/ListViewProbe.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/robustness/BadFileMatrix.h"
 
+#include "framework/WinApp.h"
 #include "ui/Cp1251Text.h"
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
-#include "framework/WinApp.h"
 
 #include "directory/RowText.h"
 

@@ -4,14 +4,14 @@
 // window closed. Every bitmap, palette and region the program made is gone
 // once its owner is: the splash's when the splash has deleted itself, and
 // everything when the dialog is gone too.
-#include "tests/robustness/GdiCreations.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/robustness/GdiCreations.h"
 
+#include "framework/WinApp.h"
+#include "splash/ShapedSplashWnd.h"
 #include "ui/Cp1251Text.h"
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
-#include "splash/ShapedSplashWnd.h"
-#include "framework/WinApp.h"
 
 #include "tools/SampleGenerator.h"
 

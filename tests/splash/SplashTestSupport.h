@@ -3,11 +3,11 @@
 // Driving a splash window the way the program's modal loop does, with real
 // input through the system's input queue.
 
+#include "framework/Wnd.h"
+#include "splash/KeyColour.h"
 #include "splash/OutlineTrace.h"
 #include "splash/PackedDib.h"
 #include "splash/PixelCopy.h"
-#include "splash/KeyColour.h"
-#include "framework/Wnd.h"
 
 #include <windows.h>
 

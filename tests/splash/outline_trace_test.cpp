@@ -1,9 +1,9 @@
 // The outline trace over small pictures drawn as text: '.' is white, the key.
-#include "tests/splash/DibBuilder.h"
 #include "splash/KeyColour.h"
 #include "splash/OutlineTrace.h"
 #include "splash/PackedDib.h"
 #include "splash/PixelCopy.h"
+#include "tests/splash/DibBuilder.h"
 
 #include <gtest/gtest.h>
 

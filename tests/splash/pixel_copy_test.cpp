@@ -1,7 +1,7 @@
 // The pixel copy and the colour lookup over packed bitmaps built in the test.
-#include "tests/splash/DibBuilder.h"
 #include "splash/PackedDib.h"
 #include "splash/PixelCopy.h"
+#include "tests/splash/DibBuilder.h"
 
 #include <gtest/gtest.h>
 

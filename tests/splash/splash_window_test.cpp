@@ -3,34 +3,53 @@
 #include "framework/CommandLineInfo.h"
 #include "framework/Dialog.h"
 #include "splash/ShapedSplashWnd.h"
-#include "tests/splash/SplashTestSupport.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/splash/SplashTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
 constexpr UINT kStartupPicture = 136;
 
-// A splash whose members the test can see, counting its destructions.
+// A splash that counts its destructions. All else the tests see through its
+// window and its public operations.
 class ObservedSplash : public CShapedSplashWnd {
 public:
+    using CShapedSplashWnd::CShapedSplashWnd;
     static inline int destroyed = 0;
     ~ObservedSplash() override { ++destroyed; }
-
-    void SetAutoDelete() { autoDelete = TRUE; }
-    HGDIOBJ Region() const { return region.GetSafeHandle(); }
-    HGDIOBJ Bitmap() const { return dib.GetBitmapObject() ? dib.GetBitmapObject()->GetSafeHandle() : nullptr; }
-    HWND HiddenOwner() const { return hiddenOwner.GetSafeHwnd(); }
-    COLORREF Key() const { return keyColour; }
-    int Timeout() const { return timeout; }
 };
+
+// Whether the window is cut to a region.
+bool HasRegion(HWND window)
+{
+    const HRGN shown = ::CreateRectRgn(0, 0, 0, 0);
+    const bool has = ::GetWindowRgn(window, shown) != ERROR;
+    ::DeleteObject(shown);
+    return has;
+}
+
+// The windows of this thread that are not child windows.
+std::set<HWND> ThreadWindows()
+{
+    std::set<HWND> windows;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM found) {
+            reinterpret_cast<std::set<HWND>*>(found)->insert(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
 
 // The system's splash as start-up makes it, but observed.
 ObservedSplash* PrepareObserved()
 {
-    auto* splash = new ObservedSplash;
-    splash->SetAutoDelete();
+    auto* splash = new ObservedSplash(TRUE);
     CShapedSplashWnd::instance = splash;
     CShapedSplashWnd::PrepareSplash(MAKEINTRESOURCEW(kStartupPicture), CShapedSplashWnd::kAutoKeyColour, nullptr, 0);
     return splash;
@@ -97,7 +116,6 @@ protected:
 TEST_F(SplashWindow, ShowsTopmostCentredHoldingTheMouseCutToItsOutline)
 {
     ObservedSplash* splash = PrepareObserved();
-    ASSERT_TRUE(splash->Region());
     ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
     const HWND window = splash->GetSafeHwnd();
     ASSERT_TRUE(::IsWindow(window));
@@ -123,7 +141,6 @@ TEST_F(SplashWindow, ShowsTopmostCentredHoldingTheMouseCutToItsOutline)
 
     const HWND owner = ::GetWindow(window, GW_OWNER);
     ASSERT_NE(owner, nullptr);
-    EXPECT_EQ(owner, splash->HiddenOwner());
     EXPECT_FALSE(::IsWindowVisible(owner));
     EXPECT_TRUE(::GetWindowLongPtrW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
@@ -136,17 +153,14 @@ TEST_F(SplashWindow, ShowsTopmostCentredHoldingTheMouseCutToItsOutline)
     ::DeleteObject(shown);
     ::DeleteObject(expected);
 
-    const HGDIOBJ region = splash->Region(), bitmap = splash->Bitmap();
-    ASSERT_EQ(::GetObjectType(region), static_cast<DWORD>(OBJ_REGION));
-    ASSERT_EQ(::GetObjectType(bitmap), static_cast<DWORD>(OBJ_BITMAP));
+    // That its bitmap, palette and regions go with it: gdi_lifecycle_test,
+    // which records every gdi32 creation of a whole run.
     EXPECT_TRUE(splash->SetTimeout(0));
     EXPECT_TRUE(Gone());
     EXPECT_EQ(ObservedSplash::destroyed, 1);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_FALSE(::IsWindow(owner));
     EXPECT_NE(::GetCapture(), window);
-    EXPECT_EQ(::GetObjectType(region), 0u);
-    EXPECT_EQ(::GetObjectType(bitmap), 0u);
 }
 
 struct Press {
@@ -241,7 +255,6 @@ TEST_F(SplashWindow, TimeOutsStartTimerOne)
         ObservedSplash* splash = PrepareObserved();
         const DWORD shown = ::GetTickCount();
         ASSERT_TRUE(splash->ShowSplash(c.timeout, nullptr, nullptr));
-        EXPECT_EQ(splash->Timeout(), c.kept);
         ASSERT_TRUE(PumpUntil(Gone, 15000));
         EXPECT_GE(::GetTickCount() - shown, c.atLeast);
     }
@@ -274,7 +287,6 @@ TEST_F(SplashWindow, SetTimeoutZeroWithoutAWindowOnlyStoresIt)
     ObservedSplash* splash = PrepareObserved();
     EXPECT_TRUE(splash->SetTimeout(0));
     EXPECT_EQ(CShapedSplashWnd::instance, splash);
-    EXPECT_EQ(splash->Timeout(), 0);
     EXPECT_EQ(ObservedSplash::destroyed, 0);
 }
 
@@ -286,8 +298,6 @@ TEST_F(SplashWindow, NotWantedItIsLoadedButNotShown)
     ASSERT_FALSE(CShapedSplashWnd::showSplash);
 
     ObservedSplash* splash = PrepareObserved();
-    EXPECT_TRUE(splash->Bitmap());
-    EXPECT_TRUE(splash->Region());
     EXPECT_FALSE(splash->ShowSplash(-1, nullptr, nullptr));
     EXPECT_EQ(splash->GetSafeHwnd(), nullptr);
     EXPECT_EQ(CShapedSplashWnd::instance, splash);
@@ -297,6 +307,11 @@ TEST_F(SplashWindow, NotWantedItIsLoadedButNotShown)
     other.LoadBitmap(kStartupPicture, CShapedSplashWnd::kAutoKeyColour, nullptr, 0);
     EXPECT_TRUE(other.ShowSplash(-1, nullptr, nullptr));
     other.SetTimeout(0);
+
+    // Its picture and outline were ready all the same.
+    CShapedSplashWnd::showSplash = TRUE;
+    ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
+    EXPECT_TRUE(HasRegion(splash->GetSafeHwnd()));
 }
 
 TEST_F(SplashWindow, ExplicitParentOwnsItAndNoHiddenOwnerIsMade)
@@ -304,15 +319,22 @@ TEST_F(SplashWindow, ExplicitParentOwnsItAndNoHiddenOwnerIsMade)
     Backdrop parent;
     ObservedSplash splash;  // not auto-deleting: it outlives its window
     ASSERT_TRUE(splash.LoadBitmap(kStartupPicture, CShapedSplashWnd::kAutoKeyColour, nullptr, 0));
+    const std::set<HWND> before = ThreadWindows();
     ASSERT_TRUE(splash.ShowSplash(-1, &parent, nullptr));
     const HWND window = splash.GetSafeHwnd();
     EXPECT_EQ(::GetWindow(window, GW_OWNER), parent.GetSafeHwnd());
-    EXPECT_EQ(splash.HiddenOwner(), nullptr);
+    std::set<HWND> added = ThreadWindows();
+    for (HWND old : before)
+        added.erase(old);
+    EXPECT_EQ(added, std::set<HWND>{window}) << "no hidden owner beside it";
     EXPECT_TRUE(splash.SetTimeout(0));
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_TRUE(::IsWindow(parent.GetSafeHwnd()));
     EXPECT_EQ(ObservedSplash::destroyed, 0);
-    EXPECT_EQ(::GetObjectType(splash.Region()), static_cast<DWORD>(OBJ_REGION));  // its own copy stays
+    // It keeps its own region: shown again, it is cut to it again.
+    ASSERT_TRUE(splash.ShowSplash(-1, &parent, nullptr));
+    EXPECT_TRUE(HasRegion(splash.GetSafeHwnd()));
+    EXPECT_TRUE(splash.SetTimeout(0));
 }
 
 TEST_F(SplashWindow, GivenPositionWinsOverCentring)
@@ -332,22 +354,34 @@ TEST_F(SplashWindow, KeyColourChoices)
     ObservedSplash splash;
     const POINT outside{1000, 1000};
     EXPECT_TRUE(splash.LoadBitmap(kStartupPicture, CShapedSplashWnd::kAutoKeyColour, &outside, 0));
-    EXPECT_EQ(splash.Key(), 0x00FFFFFFu) << "outside the picture the top-left pixel gives the key";
-
-    EXPECT_FALSE(splash.LoadBitmap(kStartupPicture, CLR_INVALID, nullptr, 0));
-    EXPECT_EQ(splash.Region(), nullptr);
-    // Without a region the picture shows as a plain rectangle.
+    // Outside the picture the top-left pixel gives the key: the outline is
+    // the one traced with it.
     ASSERT_TRUE(splash.ShowSplash(-1, nullptr, nullptr));
-    const HRGN shown = ::CreateRectRgn(0, 0, 0, 0);
-    EXPECT_EQ(::GetWindowRgn(splash.GetSafeHwnd(), shown), ERROR);
-    ::DeleteObject(shown);
+    {
+        const auto trace = TraceResource(kStartupPicture);
+        ASSERT_TRUE(trace);
+        const HRGN expected = RegionOf(*trace);
+        const HRGN shown = ::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_NE(::GetWindowRgn(splash.GetSafeHwnd(), shown), ERROR);
+        EXPECT_TRUE(::EqualRgn(shown, expected));
+        ::DeleteObject(shown);
+        ::DeleteObject(expected);
+    }
     splash.SetTimeout(0);
 
+    // Without a region the picture shows as a plain rectangle.
+    EXPECT_FALSE(splash.LoadBitmap(kStartupPicture, CLR_INVALID, nullptr, 0));
+    ASSERT_TRUE(splash.ShowSplash(-1, nullptr, nullptr));
+    EXPECT_FALSE(HasRegion(splash.GetSafeHwnd()));
+    splash.SetTimeout(0);
+
+    EXPECT_TRUE(splash.LoadBitmap(kStartupPicture, CShapedSplashWnd::kAutoKeyColour, nullptr, 0));
     EXPECT_FALSE(splash.LoadBitmap(kStartupPicture, CShapedSplashWnd::kAutoKeyColour, nullptr, 255));
-    EXPECT_EQ(splash.Region(), nullptr) << "tolerance 255: all background";
+    ASSERT_TRUE(splash.ShowSplash(-1, nullptr, nullptr));
+    EXPECT_FALSE(HasRegion(splash.GetSafeHwnd())) << "tolerance 255: all background, the old outline gone";
+    splash.SetTimeout(0);
 
     EXPECT_FALSE(splash.LoadBitmap(999u, CShapedSplashWnd::kAutoKeyColour, nullptr, 0));
-    EXPECT_EQ(splash.Region(), nullptr);
     EXPECT_FALSE(splash.ShowSplash(-1, nullptr, nullptr)) << "no picture, no window";
 }
 
@@ -355,14 +389,15 @@ TEST_F(SplashWindow, KeyColourChoices)
 template <UINT failingMessage>
 class FailingSplash : public ObservedSplash {
 public:
+    using ObservedSplash::ObservedSplash;
     static inline HWND ownerSeen = nullptr;
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
 
 private:
-    LRESULT Fail(WPARAM, LPARAM)
+    LRESULT Fail(WPARAM, LPARAM lParam)
     {
-        ownerSeen = HiddenOwner();
+        ownerSeen = reinterpret_cast<const CREATESTRUCTW*>(lParam)->hwndParent;  // the hidden owner
         return failingMessage == WM_CREATE ? -1 : FALSE;
     }
     static const MessageEntry entries[];
@@ -374,8 +409,7 @@ template <UINT failingMessage> void ExpectFailedCreationReleasesOnce()
 {
     using Splash = FailingSplash<failingMessage>;
     ObservedSplash::destroyed = 0;
-    auto* selfDeleting = new Splash;
-    selfDeleting->SetAutoDelete();
+    auto* selfDeleting = new Splash(TRUE);
     ASSERT_TRUE(selfDeleting->LoadBitmap(kStartupPicture, CShapedSplashWnd::kAutoKeyColour, nullptr, 0));
     EXPECT_FALSE(selfDeleting->ShowSplash(-1, nullptr, nullptr));
     EXPECT_EQ(ObservedSplash::destroyed, 1);
@@ -387,7 +421,6 @@ template <UINT failingMessage> void ExpectFailedCreationReleasesOnce()
     EXPECT_FALSE(kept.ShowSplash(-1, nullptr, nullptr));
     EXPECT_EQ(ObservedSplash::destroyed, 1);
     EXPECT_FALSE(::IsWindow(Splash::ownerSeen));
-    EXPECT_EQ(kept.HiddenOwner(), nullptr);
 }
 
 TEST_F(SplashWindow, FailedCreationReleasesEverythingOnce)

@@ -1,12 +1,12 @@
 // The About item of the search dialog's system menu, the box it opens, and
 // the icons the resources carry.
-#include "tests/ui/DirectoryFixture.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/ui/DirectoryFixture.h"
 
+#include "framework/WinApp.h"
 #include "ui/AboutBox.h"
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
-#include "framework/WinApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The search dialog as a user meets it: the real template, the sample
 // directory in the current folder, driven by key presses and clicks from
 // inside its own modal loop.
-#include "tests/ui/DirectoryFixture.h"
 #include "tests/framework/ListViewProbe.h"
 #include "tests/framework/TestDriver.h"
+#include "tests/ui/DirectoryFixture.h"
 
+#include "framework/WinApp.h"
 #include "ui/Cp1251Text.h"
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
-#include "framework/WinApp.h"
 
 #include "directory/RecordSearch.h"
 

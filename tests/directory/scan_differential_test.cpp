@@ -1,0 +1,200 @@
+// The fast scan against the plain record-by-record search, over criteria
+// sets drawn from the records themselves: whole fields, parts of them, other
+// letter case, empty texts, texts that no record holds, in both modes and
+// with the command-line tool's folding. Every set must give the same hits.
+#include "tests/directory/PlainSearch.h"
+#include "tests/directory/SampleFiles.h"
+
+#include "directory/Directory.h"
+#include "directory/DirectoryLoader.h"
+#include "directory/RecordSearch.h"
+#include "tools/SampleGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Our own generator, so that every platform draws the same sets.
+class Draw {
+public:
+    explicit Draw(std::uint64_t seed) noexcept : state_(seed) {}
+    std::uint64_t next() noexcept
+    {
+        std::uint64_t z = state_ += 0x9E3779B97F4A7C15ull;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::size_t below(std::size_t bound) noexcept { return static_cast<std::size_t>(next() % bound); }
+
+private:
+    std::uint64_t state_;
+};
+
+// Swaps the case of the Latin and Cyrillic letters of a Windows-1251 text.
+std::string OtherCase(std::string text)
+{
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'a' && b <= 'z') || (b >= 0xE0))
+            c = static_cast<char>(b - 0x20);
+        else if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b < 0xE0))
+            c = static_cast<char>(b + 0x20);
+    }
+    return text;
+}
+
+// One criterion taken from a record's field: half the time the wildcard, else the
+// whole text, a part of it, the other case, the empty text or a foreign text.
+std::string CriterionFrom(std::string_view field, Draw& draw)
+{
+    switch (draw.below(12)) {
+    case 0:
+    case 1:
+        return std::string(field);
+    case 2:
+    case 3: {
+        const std::size_t from = field.empty() ? 0 : draw.below(field.size());
+        return std::string(field.substr(from, 1 + draw.below(4)));
+    }
+    case 4: return OtherCase(std::string(field));
+    case 5: return draw.below(2) ? "" : "\xF9\xFA\xF9";  // щъщ
+    default: return "*";
+    }
+}
+
+SearchCriteria DrawCriteria(const Directory& d, Draw& draw)
+{
+    const std::size_t r = draw.below(d.records.loadedCount());
+    SearchCriteria c;
+    c.phoneText = CriterionFrom(d.records.text(TextField::phone, r), draw);
+    c.nameText = CriterionFrom(d.records.text(TextField::name, r), draw);
+    c.houseText = CriterionFrom(d.records.text(TextField::house, r), draw);
+    c.buildingText = CriterionFrom(d.records.text(TextField::building, r), draw);
+    c.apartmentText = CriterionFrom(d.records.text(TextField::apartment, r), draw);
+    c.streetText = CriterionFrom(d.streets.nameAt(d.records.streetIndex(r)), draw);
+    c.similar = draw.below(2) == 0;
+    c.ignoreCase = draw.below(4) == 0;
+    c.yoAsYe = draw.below(4) == 0;
+    return c;
+}
+
+std::string Describe(const SearchCriteria& c)
+{
+    std::string out;
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"phone", &c.phoneText}, {"name", &c.nameText},         {"street", &c.streetText},
+        {"house", &c.houseText}, {"building", &c.buildingText}, {"apartment", &c.apartmentText},
+    };
+    for (const auto& [label, text] : texts)
+        out.append(label).append(" «").append(*text).append("» ");
+    out.append(c.similar ? "similar" : "exact");
+    if (c.ignoreCase)
+        out.append(", ignore case");
+    if (c.yoAsYe)
+        out.append(", ё as е");
+    return out;
+}
+
+// Scans and compares; counts the sets that found something, so that a run
+// of sets that all find nothing cannot pass unnoticed.
+std::size_t ExpectSameHits(Directory& d, const std::vector<SearchCriteria>& sets)
+{
+    std::size_t withHits = 0;
+    for (const SearchCriteria& criteria : sets) {
+        ScanRecords(criteria, d.records, d.streets, d.results);
+        const std::vector<std::uint16_t> scanned(d.results.entries.begin(), d.results.entries.begin() + d.results.count);
+        const std::vector<std::uint16_t> plain = plain::Search(criteria, d.records, d.streets);
+        EXPECT_EQ(scanned, plain) << Describe(criteria);
+        withHits += plain.empty() ? 0 : 1;
+    }
+    return withHits;
+}
+
+std::vector<SearchCriteria> DrawSets(const Directory& d, std::uint64_t seed, std::size_t count)
+{
+    Draw draw(seed);
+    std::vector<SearchCriteria> sets;
+    for (std::size_t i = 0; i < count; ++i)
+        sets.push_back(DrawCriteria(d, draw));
+    return sets;
+}
+
+TEST(ScanAgainstPlainSearch, SampleDirectory)
+{
+    auto d = std::make_unique<Directory>();
+    const SampleDirectory sample = GenerateSample();
+    ASSERT_EQ(LoadDirectoryBytes(sample.recordBytes, sample.streetBytes, *d).outcome, LoadOutcome::loaded);
+
+    // Sets chosen by hand: each criterion alone and in pairs, both modes.
+    const std::string name(d->records.text(TextField::name, 100));
+    const std::string phone(d->records.text(TextField::phone, 100));
+    const std::string street(d->streets.nameAt(d->records.streetIndex(100)));
+    std::vector<SearchCriteria> sets = {
+        {},
+        {.similar = false},
+        {.nameText = name.substr(0, 4)},
+        {.nameText = name, .similar = false},
+        {.nameText = OtherCase(name), .similar = false, .ignoreCase = true},
+        {.phoneText = phone.substr(2, 2)},
+        {.phoneText = phone, .similar = false},
+        {.streetText = street},
+        {.streetText = street, .houseText = "1"},
+        {.houseText = "1", .apartmentText = "1", .similar = false},
+        {.buildingText = "0", .similar = false},
+        {.buildingText = "", .similar = false},
+        {.apartmentText = "0", .similar = false},
+        {.apartmentText = "05"},
+        {.nameText = W("ов"), .yoAsYe = true},
+        {.nameText = W("ё")},
+        {.nameText = W("Ё"), .ignoreCase = true},
+    };
+    EXPECT_GT(ExpectSameHits(*d, sets), sets.size() / 2);
+    const std::vector<SearchCriteria> drawn = DrawSets(*d, 7, 100);
+    EXPECT_GT(ExpectSameHits(*d, drawn), drawn.size() / 4);
+}
+
+// Texts of a few bytes, so that criteria meet them often and also across
+// the border of two neighbouring texts; streets beyond the table; blanks to
+// trim; only part of the table loaded.
+TEST(ScanAgainstPlainSearch, HandMadeRecords)
+{
+    constexpr unsigned char kAlphabet[] = {'a', 'A', ' ', '1', '0', '*', 0xC0, 0xE0, 0xA8, 0xB8, 0xC5, 0xE5};
+    Draw draw(3);
+    const auto text = [&](std::size_t most) {
+        std::string out;
+        for (std::size_t n = draw.below(most + 1); n > 0; --n)
+            out += static_cast<char>(kAlphabet[draw.below(sizeof kAlphabet)]);
+        return out;
+    };
+    auto d = std::make_unique<Directory>();
+    for (std::size_t i = 0; i < kStreetCount; ++i)
+        d->streets.names[i] = i % 10 == 0 ? d->streets.names[i / 3] : text(3);  // some twice
+    const std::size_t loaded = kRecordCount - 1000;
+    for (std::size_t i = 0; i < loaded; ++i) {
+        const std::size_t pick = draw.below(100);
+        SubscriberRecord r;
+        r.streetIndex = static_cast<std::uint16_t>(pick == 0 ? 91 : pick == 1 ? 65535 : draw.below(kStreetCount));
+        r.house = text(3);
+        if (pick < 20)
+            r.house.push_back(' ');
+        r.houseSuffix = text(1);
+        r.building = text(2);
+        if (pick < 10)
+            r.building.insert(r.building.begin(), ' ');
+        r.apartment = static_cast<std::uint16_t>(draw.below(5) == 0 ? 0 : draw.below(1200));
+        r.phone = text(5);
+        r.name = text(pick == 50 ? 300 : 12);
+        d->records.append(r);
+    }
+    ASSERT_EQ(d->records.loadedCount(), loaded);
+    const std::vector<SearchCriteria> drawn = DrawSets(*d, 11, 100);
+    EXPECT_GT(ExpectSameHits(*d, drawn), drawn.size() / 4);
+}
+
+}  // namespace
