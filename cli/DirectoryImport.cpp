@@ -5,7 +5,6 @@
 
 #include "directory/Cp1251.h"
 #include "directory/RecordSchema.h"
-#include "directory/StreetTable.h"
 #include "directory/SubscriberRecord.h"
 #include "tools/ArchiveWriter.h"
 
