@@ -380,9 +380,14 @@ TEST_F(CliTest, FoldersWithCyrillicNames)
     EXPECT_EQ(RunTool({"check", "--data", utf8Dir}).code, 0);
 #ifndef _WIN32
     // A terminal in Windows-1251 names files in Windows-1251 bytes.
+    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251};
     const std::string cp1251Dir = root_.string() + "/" + Cp("Данные");
-    EXPECT_EQ(RunTool({"sample", "--out", cp1251Dir}).code, 0);
-    EXPECT_EQ(RunTool({"check", "--encoding", "cp1251", "--data", cp1251Dir}).code, 0);
+    EXPECT_EQ(RunTool({"sample", "--out", cp1251Dir}, cp1251).code, 0);
+    EXPECT_TRUE(fs::exists(root_ / Cp("Данные") / kRecordFileName));
+    EXPECT_EQ(RunTool({"check", "--data", cp1251Dir}, cp1251).code, 0);
+    // Messages name such a folder in the terminal's encoding.
+    const CliRun missing = RunTool({"check", "--data", cp1251Dir + "/" + Cp("Нет")}, cp1251);
+    EXPECT_NE(missing.err.find(Cp("Данные/Нет/test.TTT: ")), std::string::npos) << missing.err;
 #endif
 }
 
