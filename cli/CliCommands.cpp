@@ -1,7 +1,10 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliText.h"
+#include "cli/DataFolder.h"
+#include "cli/DirectoryImport.h"
 #include "cli/RecordWriter.h"
+#include "cli/StreetWriter.h"
 
 #include "directory/Cp1251.h"
 #include "directory/Directory.h"
@@ -25,18 +28,29 @@ constexpr int kError = 2;
 const char* const kRecordFileError = "ERROR: проблемы с файлом test.TTT";
 const char* const kStreetFileError = "ERROR: проблемы с файлом UUUU.str";
 
+// The program's own line for a file that cannot be opened, then where it was
+// looked for and why it failed, and where to point the tool instead.
+void ReportNotOpened(const CliOutput& output, const std::filesystem::path& folder, const char* fileName)
+{
+    const std::filesystem::path path = folder / fileName;
+    output.message(fileName == std::string_view(kRecordFileName) ? kRecordFileError : kStreetFileError);
+    output.message("kesto-cli: " + PathForMessage(path, output.pathsInCp1251) + ": " + WhyNotReadable(path));
+    output.message("kesto-cli: каталог с test.TTT и UUUU.str задаётся так: --data КАТАЛОГ");
+}
+
 // The whole directory, or null after the program's own message.
 std::unique_ptr<Directory> Load(const CliOptions& options, const CliOutput& output)
 {
     auto directory = std::make_unique<Directory>();
+    const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
     try {
-        const LoadResult loaded = LoadDirectoryFiles(PathFromArgument(options.dataDir, output.pathsInCp1251), *directory);
+        const LoadResult loaded = LoadDirectoryFiles(folder, *directory);
         if (loaded.outcome == LoadOutcome::recordFileNotOpened) {
-            output.message(kRecordFileError);
+            ReportNotOpened(output, folder, kRecordFileName);
             return nullptr;
         }
         if (loaded.outcome == LoadOutcome::streetFileNotOpened) {
-            output.message(kStreetFileError);
+            ReportNotOpened(output, folder, kStreetFileName);
             return nullptr;
         }
     } catch (const ReadError& error) {
@@ -105,11 +119,39 @@ std::string StreetsOutsideTheTable(const RecordTable& records)
     return std::to_string(count) + listed + (count > kListed ? ", …)" : ")");
 }
 
+// Refuses a folder that already holds a data file, unless --force.
+bool MayWriteInto(const std::filesystem::path& folder, const CliOptions& options, const CliOutput& output)
+{
+    if (options.force)
+        return true;
+    const std::vector<std::filesystem::path> present = DataFilesIn(folder);
+    if (present.empty())
+        return true;
+    std::string names;
+    for (const std::filesystem::path& path : present)
+        names += (names.empty() ? "" : " и ") + path.filename().string();
+    output.message("kesto-cli " + std::string(CommandName(options.command)) + ": в «" +
+                   PathForMessage(folder, output.pathsInCp1251) + "» уже есть " + names +
+                   "; ничего не изменено. Заменить: --force");
+    return false;
+}
+
+int WriteInto(const std::filesystem::path& folder, std::string_view recordBytes, std::string_view streetBytes,
+              const CliOptions& options, const CliOutput& output)
+{
+    const std::optional<FileProblem> problem = WriteDataFiles(folder, recordBytes, streetBytes);
+    if (!problem)
+        return kDone;
+    output.message("kesto-cli " + std::string(CommandName(options.command)) + ": не удалось записать «" +
+                   PathForMessage(problem->path, output.pathsInCp1251) + "»: " + problem->reason.message());
+    return kError;
+}
+
 }  // namespace
 
 void CliOutput::message(std::string_view utf8) const
 {
-    err << EncodeMessage(utf8, encoding) << '\n';
+    err << EncodeMessage(utf8, messageEncoding) << '\n';
 }
 
 int RunSearch(const CliOptions& options, const CliOutput& output)
@@ -130,7 +172,14 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     if (!directory)
         return kError;
     ScanRecords(criteria, directory->records, directory->streets, directory->results);
-    const std::span<const std::uint16_t> hits(directory->results.entries.data(), directory->results.count);
+    std::size_t shown = directory->results.count;
+    if (options.limit && *options.limit < shown)
+        shown = static_cast<std::size_t>(*options.limit);
+    if (options.countOnly) {
+        output.out << shown << '\n';
+        return shown == 0 ? kNoHits : kDone;
+    }
+    const std::span<const std::uint16_t> hits(directory->results.entries.data(), shown);
     WriteRecords(output.out, *directory, hits, options.format, output.encoding, RowFields::listColumns);
     return hits.empty() ? kNoHits : kDone;
 }
@@ -140,6 +189,10 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     const std::unique_ptr<Directory> directory = Load(options, output);
     if (!directory)
         return kError;
+    if (options.streetList) {
+        WriteStreets(output.out, directory->streets, options.format, output.encoding);
+        return kDone;
+    }
     // After a load the result entries are the identity: every record in file order.
     WriteRecords(output.out, *directory, directory->results.entries, options.format, output.encoding,
                  RowFields::allFields);
@@ -155,7 +208,7 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
     const FileCheck records = CheckFile(folder, kRecordFileName, kRecordBufferSize,
                                         [&](ArchiveReader& archive) { ReadRecords(archive, directory->records); });
     if (!records.opened) {
-        output.message(kRecordFileError);
+        ReportNotOpened(output, folder, kRecordFileName);
         return kError;
     }
     if (records.readError) {
@@ -170,7 +223,7 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
     const FileCheck streets = CheckFile(folder, kStreetFileName, kStreetBufferSize,
                                         [&](ArchiveReader& archive) { ReadStreets(archive, directory->streets); });
     if (!streets.opened) {
-        output.message(kStreetFileError);
+        ReportNotOpened(output, folder, kStreetFileName);
         return kError;
     }
     if (streets.readError) {
@@ -186,11 +239,31 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
 
 int RunSample(const CliOptions& options, const CliOutput& output)
 {
-    try {
-        WriteSampleDirectory(PathFromArgument(options.outDir, output.pathsInCp1251), options.seed);
-    } catch (const std::exception& error) {
-        output.message("kesto-cli sample: не удалось записать пример в «" + options.outDir + "»: " + error.what());
+    const std::filesystem::path folder = PathFromArgument(options.outDir, output.pathsInCp1251);
+    if (!MayWriteInto(folder, options, output))
+        return kError;
+    const SampleDirectory sample = GenerateSample(options.seed);
+    return WriteInto(folder, sample.recordBytes, sample.streetBytes, options, output);
+}
+
+int RunImport(const CliOptions& options, const CliOutput& output)
+{
+    const std::filesystem::path folder = PathFromArgument(options.outDir, output.pathsInCp1251);
+    if (!MayWriteInto(folder, options, output))
+        return kError;
+    std::string recordsCsv, streetsCsv;
+    for (auto [argument, bytes] : {std::pair{&options.recordsCsv, &recordsCsv}, {&options.streetsCsv, &streetsCsv}}) {
+        const std::filesystem::path path = PathFromArgument(*argument, output.pathsInCp1251);
+        if (const std::optional<FileProblem> problem = ReadWholeFile(path, *bytes)) {
+            output.message("kesto-cli import: не удалось прочитать «" + PathForMessage(path, output.pathsInCp1251) +
+                           "»: " + problem->reason.message());
+            return kError;
+        }
+    }
+    const ImportedFiles files = ImportDirectory(recordsCsv, options.recordsCsv, streetsCsv, options.streetsCsv);
+    if (!files.error.empty()) {
+        output.message("kesto-cli import: " + files.error + "; ничего не записано");
         return kError;
     }
-    return kDone;
+    return WriteInto(folder, files.recordBytes, files.streetBytes, options, output);
 }

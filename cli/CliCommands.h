@@ -9,8 +9,9 @@
 struct CliOutput {
     std::ostream& out;
     std::ostream& err;
-    TextEncoding encoding = TextEncoding::utf8;
-    bool pathsInCp1251 = false;  // folder names are the terminal's Windows-1251 bytes
+    TextEncoding encoding = TextEncoding::utf8;          // of out
+    TextEncoding messageEncoding = TextEncoding::utf8;   // of err: the terminal's
+    bool pathsInCp1251 = false;  // file names are the terminal's Windows-1251 bytes
 
     void message(std::string_view utf8) const;  // one line on err
 };
@@ -20,3 +21,4 @@ int RunSearch(const CliOptions& options, const CliOutput& output);
 int RunDump(const CliOptions& options, const CliOutput& output);
 int RunCheck(const CliOptions& options, const CliOutput& output);
 int RunSample(const CliOptions& options, const CliOutput& output);
+int RunImport(const CliOptions& options, const CliOutput& output);

@@ -5,11 +5,19 @@ namespace {
 constexpr const char* kToolHelp = R"(kesto-cli — телефонный справочник из командной строки
 
   kesto-cli search [параметры]   найти записи по шести условиям
-  kesto-cli dump [параметры]     вывести все записи со всеми полями
-  kesto-cli check [--data КАТАЛОГ]  проверить файлы справочника
-  kesto-cli sample --out КАТАЛОГ [--seed N]  записать пример справочника
+  kesto-cli dump [параметры]     вывести все записи со всеми полями или улицы
+  kesto-cli check [параметры]    проверить файлы справочника
+  kesto-cli sample --out КАТАЛОГ [--seed N] [--force]
+                                 записать пример справочника
+  kesto-cli import --records ЗАПИСИ.csv --streets УЛИЦЫ.csv --out КАТАЛОГ [--force]
+                                 собрать test.TTT и UUUU.str из csv
+  kesto-cli --help, -h           эта справка
+  kesto-cli --version, -V        версия
 
 Справочник — файлы test.TTT и UUUU.str в каталоге --data (по умолчанию текущий).
+Аргументы читаются в кодировке терминала (LC_ALL, LC_CTYPE, LANG: UTF-8 или
+CP1251; без них — UTF-8); сообщения пишутся в ней же. Значения параметров
+пишутся любыми буквами: UTF-8 и utf8, CSV и csv. -- завершает параметры.
 Подробнее: kesto-cli КОМАНДА --help.
 Код выхода: 0 — найдено (или выполнено), 1 — ничего не найдено, 2 — ошибка.
 )";
@@ -27,37 +35,98 @@ constexpr const char* kSearchHelp = R"(kesto-cli search [параметры]
   --apartment ТЕКСТ   квартира (запись без квартиры — «0»)
   --exact             точное совпадение; без него ищется похожее (текст
                       условия где угодно в поле)
-  --ignore-case       не различать прописные и строчные буквы
+  -i, --ignore-case   не различать прописные и строчные буквы
   --yo                не различать ё и е
+  -c, --count         вывести только число найденных записей
+  -m N, --limit N     вывести не больше N записей (первые по порядку файла)
   --data КАТАЛОГ      где лежат test.TTT и UUUU.str (по умолчанию текущий)
   --format ФОРМАТ     tsv (по умолчанию), csv или json
-  --encoding КОДИРОВКА  utf-8 (по умолчанию) или cp1251: кодировка вывода,
-                      а вне Windows и аргументов
+  --encoding КОДИРОВКА  кодировка вывода: utf-8 (по умолчанию) или cp1251
+  -h, --help          эта справка
+  -V, --version       версия
+  --                  конец параметров
 
 tsv: номер записи, Ф.И.О./название, телефон, адрес через табуляцию;
 табуляция, перевод строки, возврат каретки и \ в тексте пишутся как \t, \n, \r, \\.
+csv: то же по RFC 4180, со строкой заголовка; json: массив объектов со всеми полями.
 Код выхода: 0 — найдено, 1 — ничего не найдено, 2 — ошибка.
 )";
 
-constexpr const char* kDumpHelp = R"(kesto-cli dump [--data КАТАЛОГ] [--format tsv|csv|json] [--encoding utf-8|cp1251]
+constexpr const char* kDumpHelp = R"(kesto-cli dump [параметры]
 
 Выводит все 27135 записей со всеми полями, в порядке файла. tsv: номер записи,
 номер улицы, улица, дом, литера, корпус, квартира, телефон, Ф.И.О./название, адрес.
+csv — со строкой заголовка index,streetIndex,street,house,houseSuffix,building,
+apartment,phone,name,address: этот файл читает kesto-cli import.
+
+  --streets           вывести вместо записей 91 улицу: номер и название
+                      (csv: index,name — второй файл для kesto-cli import)
+  --data КАТАЛОГ      где лежат test.TTT и UUUU.str (по умолчанию текущий)
+  --format ФОРМАТ     tsv (по умолчанию), csv или json
+  --encoding КОДИРОВКА  кодировка вывода: utf-8 (по умолчанию) или cp1251
+  -h, --help          эта справка
+  -V, --version       версия
+  --                  конец параметров
+
 Код выхода: 0 — выведено, 2 — ошибка.
 )";
 
-constexpr const char* kCheckHelp = R"(kesto-cli check [--data КАТАЛОГ] [--encoding utf-8|cp1251]
+constexpr const char* kCheckHelp = R"(kesto-cli check [параметры]
 
 Загружает test.TTT и UUUU.str и сообщает, сколько прочитано записей и улиц,
 сколько лишних байтов в конце файлов, сколько текстов записано в UTF-16
 и у скольких записей номер улицы вне таблицы улиц.
+
+  --data КАТАЛОГ      где лежат test.TTT и UUUU.str (по умолчанию текущий)
+  --encoding КОДИРОВКА  кодировка вывода: utf-8 (по умолчанию) или cp1251
+  -h, --help          эта справка
+  -V, --version       версия
+  --                  конец параметров
+
 Код выхода: 0 — оба файла прочитаны целиком, 2 — нет.
 )";
 
-constexpr const char* kSampleHelp = R"(kesto-cli sample --out КАТАЛОГ [--seed N]
+constexpr const char* kSampleHelp = R"(kesto-cli sample --out КАТАЛОГ [--seed N] [--force]
 
 Записывает в КАТАЛОГ (создаёт его) пример справочника: test.TTT и UUUU.str.
-Одно и то же N даёт одни и те же файлы на любой системе; по умолчанию N = 1.
+Одно и то же N даёт одни и те же файлы на любой системе.
+
+  --out КАТАЛОГ       куда записать
+  --seed N            число от 0 до 18446744073709551615 (по умолчанию 1)
+  --force             заменить test.TTT и UUUU.str, если они уже есть;
+                      без него такой каталог не трогается
+  -h, --help          эта справка
+  -V, --version       версия
+  --                  конец параметров
+
+Каждый файл пишется под временным именем и только целиком получает своё,
+так что прерванная запись не оставляет половины файла.
+Код выхода: 0 — записано, 2 — ошибка.
+)";
+
+constexpr const char* kImportHelp = R"(kesto-cli import --records ЗАПИСИ.csv --streets УЛИЦЫ.csv --out КАТАЛОГ [--force]
+
+Собирает test.TTT и UUUU.str из csv, которые пишут
+  kesto-cli dump --format csv > ЗАПИСИ.csv
+  kesto-cli dump --streets --format csv > УЛИЦЫ.csv
+и которые можно править в электронной таблице. Столбцы ищутся по названиям в
+заголовке: streetIndex, house, houseSuffix, building, apartment, phone, name
+для записей, index и name для улиц; остальные столбцы не читаются. Записи идут
+в порядке строк, улица встаёт на место своего index. Файлы — в UTF-8 (с меткой
+порядка байтов или без), строки кончаются CRLF или LF, кавычки по RFC 4180.
+
+  --records ФАЙЛ      записи: ровно 27135 строк под заголовком
+  --streets ФАЙЛ      улицы: ровно 91 строка, index от 0 до 90, каждый по разу
+  --out КАТАЛОГ       куда записать test.TTT и UUUU.str (создаётся)
+  --force             заменить test.TTT и UUUU.str, если они уже есть
+  -h, --help          эта справка
+  -V, --version       версия
+  --                  конец параметров
+
+Ошибка — не то число записей или улиц, текст со знаками вне Windows-1251,
+квартира или номер улицы вне 0–65535, строка с другим числом полей, нет
+столбца — называется с файлом, строкой и столбцом, и ничего не пишется.
+Файлы заменяются только целиком, когда всё верно.
 Код выхода: 0 — записано, 2 — ошибка.
 )";
 
@@ -70,6 +139,7 @@ std::string HelpText(CliCommand command)
     case CliCommand::dump: return kDumpHelp;
     case CliCommand::check: return kCheckHelp;
     case CliCommand::sample: return kSampleHelp;
+    case CliCommand::import: return kImportHelp;
     case CliCommand::none: break;
     }
     return kToolHelp;

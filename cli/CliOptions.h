@@ -3,30 +3,39 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-enum class CliCommand { none, search, dump, check, sample };
+enum class CliCommand { none, search, dump, check, sample, import };
 enum class OutputFormat { tsv, csv, json };
 enum class TextEncoding { utf8, cp1251 };
 
-// One command line, taken apart. Texts are still in the arguments' encoding.
+// One command line, taken apart. Texts are UTF-8.
 struct CliOptions {
     CliCommand command = CliCommand::none;
     bool help = false;
+    bool version = false;
 
     std::string dataDir = ".";
     OutputFormat format = OutputFormat::tsv;
-    TextEncoding encoding = TextEncoding::utf8;
+    TextEncoding encoding = TextEncoding::utf8;  // of the output only
 
     // search: a criterion not given stays the wildcard.
     bool exact = false;
     bool ignoreCase = false;
     bool yoAsYe = false;
     std::optional<std::string> phone, name, street, house, building, apartment;
+    bool countOnly = false;
+    std::optional<std::uint64_t> limit;
 
-    // sample
+    // dump
+    bool streetList = false;
+
+    // sample and import
     std::string outDir;
+    bool force = false;
     std::uint64_t seed = 1;
+    std::string recordsCsv, streetsCsv;
 };
 
 struct ParsedCommandLine {
@@ -34,5 +43,12 @@ struct ParsedCommandLine {
     std::string error;  // one line, UTF-8; empty when the line is sound
 };
 
-// args: the arguments after the program's name.
+// args: the arguments after the program's name, in UTF-8.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// "search" and the like; empty for CliCommand::none.
+std::string_view CommandName(CliCommand command);
+
+// Every option a command takes, long names and their short forms, --help and
+// --version included: the names a misspelt option is matched against.
+std::vector<std::string_view> OptionNames(CliCommand command);

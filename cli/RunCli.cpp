@@ -3,29 +3,33 @@
 #include "cli/CliCommands.h"
 #include "cli/CliHelp.h"
 #include "cli/CliText.h"
+#include "cli/OutputFile.h"
 
 #include "directory/Cp1251.h"
+#include "project/Version.h"
 
 #include <exception>
+#include <iostream>
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, ArgumentBytes argumentBytes)
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminal& terminal)
 {
     // Inside, arguments are UTF-8: Windows-1251 ones are converted once here.
-    ParsedCommandLine parsed = ParseCommandLine(args);
-    const bool argumentsInCp1251 =
-        argumentBytes == ArgumentBytes::asEncoding && parsed.options.encoding == TextEncoding::cp1251;
-    if (argumentsInCp1251) {
-        std::vector<std::string> utf8;
-        for (const std::string& arg : args)
-            utf8.push_back(Cp1251ToUtf8(arg));
-        parsed = ParseCommandLine(utf8);
-    }
-    const CliOutput output{out, err, parsed.options.encoding, argumentsInCp1251};
+    std::vector<std::string> utf8 = args;
+    if (terminal.arguments == TextEncoding::cp1251)
+        for (std::string& arg : utf8)
+            arg = Cp1251ToUtf8(arg);
+    const ParsedCommandLine parsed = ParseCommandLine(utf8);
+    const CliOptions& options = parsed.options;
+    const CliOutput output{out, err, options.encoding, terminal.messages,
+                           terminal.arguments == TextEncoding::cp1251};
     if (!parsed.error.empty()) {
         output.message(parsed.error);
         return 2;
     }
-    const CliOptions& options = parsed.options;
+    if (options.version) {
+        out << "kesto-cli " << kKestoVersion << '\n';
+        return 0;
+    }
     if (options.help) {
         out << EncodeMessage(HelpText(options.command), output.encoding);
         return 0;
@@ -36,10 +40,23 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case CliCommand::dump: return RunDump(options, output);
         case CliCommand::check: return RunCheck(options, output);
         case CliCommand::sample: return RunSample(options, output);
+        case CliCommand::import: return RunImport(options, output);
         case CliCommand::none: break;
         }
     } catch (const std::exception& error) {  // out of memory and the like: a message, not a crash
         output.message(std::string("kesto-cli: ") + error.what());
     }
+    return 2;
+}
+
+int RunCliProcess(const std::vector<std::string>& args, const Terminal& terminal)
+{
+    OutputFile file(1);
+    std::ostream out(&file);
+    const int code = RunCli(args, out, std::cerr, terminal);
+    if (file.finish())
+        return code;
+    if (!file.readerGone())
+        std::cerr << EncodeMessage("kesto-cli: ошибка записи: " + file.error().message(), terminal.messages) << '\n';
     return 2;
 }

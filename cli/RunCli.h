@@ -1,14 +1,24 @@
 #pragma once
 
+#include "cli/CliOptions.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
 
-// How the arguments arrive: as the terminal's bytes, which --encoding
-// names (Linux), or as Unicode converted to UTF-8 (Windows' wide command line).
-enum class ArgumentBytes { asEncoding, utf8 };
+// The terminal's side of a run: the encoding its arguments arrive in (the
+// locale's on Linux; UTF-8 from Windows' wide command line) and the one its
+// messages are written in. --encoding chooses only the standard output's.
+struct Terminal {
+    TextEncoding arguments = TextEncoding::utf8;
+    TextEncoding messages = TextEncoding::utf8;
+};
 
 // The whole tool: args are the arguments after the program's name. Output
 // goes to out, messages to err; returns the exit code (0, 1 or 2).
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           ArgumentBytes argumentBytes = ArgumentBytes::asEncoding);
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminal& terminal = {});
+
+// The tool as a process: the standard output through an OutputFile, and a
+// write error (not a reader gone away) ends with exit code 2 and
+// "kesto-cli: ошибка записи: <reason>" on the standard error.
+int RunCliProcess(const std::vector<std::string>& args, const Terminal& terminal);

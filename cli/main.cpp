@@ -1,3 +1,4 @@
+#include "cli/LocaleEncoding.h"
 #include "cli/RunCli.h"
 
 #include <iostream>
@@ -5,8 +6,6 @@
 int main(int argc, char** argv)
 {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const int code = RunCli(args, std::cout, std::cerr);
-    std::cout.flush();
-    return std::cout ? code : 2;
+    const TextEncoding terminal = LocaleEncoding();
+    return RunCliProcess(std::vector<std::string>(argv + 1, argv + argc), {terminal, terminal});
 }

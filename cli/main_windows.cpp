@@ -10,7 +10,6 @@
 #include <io.h>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -42,7 +41,7 @@ int main()
 
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    const int code = RunCli(args, std::cout, std::cerr, ArgumentBytes::utf8);
-    std::cout.flush();
-    return std::cout ? code : 2;
+    // Messages in the console's code page when it is Windows-1251, else UTF-8.
+    const TextEncoding messages = GetConsoleOutputCP() == 1251 ? TextEncoding::cp1251 : TextEncoding::utf8;
+    return RunCliProcess(args, {TextEncoding::utf8, messages});
 }

@@ -57,6 +57,6 @@ expect_code(2 "a name without a Windows-1251 form")
 
 run_cli(search --data nowhere)
 expect_code(2 "search in a folder without data")
-if(NOT err STREQUAL "ERROR: проблемы с файлом test.TTT\n")
+if(NOT err MATCHES "^ERROR: проблемы с файлом test.TTT\n")
   message(FATAL_ERROR "search in a folder without data: stderr «${err}»")
 endif()

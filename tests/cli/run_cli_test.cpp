@@ -1,8 +1,11 @@
+#include "cli/CliOptions.h"
+#include "cli/LocaleEncoding.h"
 #include "cli/RunCli.h"
 
 #include "directory/Cp1251.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/ReadError.h"
+#include "project/Version.h"
 #include "tools/ArchiveWriter.h"
 
 #include <gtest/gtest.h>
@@ -81,10 +84,10 @@ struct CliRun {
     std::string err;
 };
 
-CliRun RunTool(const std::vector<std::string>& args)
+CliRun RunTool(const std::vector<std::string>& args, const Terminal& terminal = {})
 {
     std::ostringstream out, err;
-    const int code = RunCli(args, out, err);
+    const int code = RunCli(args, out, err, terminal);
     return {code, out.str(), err.str()};
 }
 
@@ -121,10 +124,14 @@ struct CliCase {
     std::vector<std::string> args;  // "{good}" and the like name a data folder
     int code;
     std::optional<std::string> out;  // the whole output, when given
-    std::string errPart;             // a part of the messages; "" wants none
+    std::string errPart;             // a part of the messages' first line; "" wants none
+    std::size_t errLines = 1;
 };
 
 const std::string kElkina = "1\tЁлкина Анна Петровна\t234567\tБерёзовая  д.5,к.2 ,кв.15\n";
+const std::string kFiller4 = "4\tПетров Пётр Петрович\t999999\tМира  д.99 ,кв.1\n";
+const std::string kFiller5 = "5\tПетров Пётр Петрович\t999999\tМира  д.99 ,кв.1\n";
+const std::string kVersionLine = std::string("kesto-cli ") + kKestoVersion + "\n";
 
 const CliCase kCases[] = {
     {"hit in tsv", {"search", "--data", "{good}", "--name", "Ёлкина"}, 0, kElkina, ""},
@@ -178,9 +185,48 @@ const CliCase kCases[] = {
     {"no command", {}, 2, "", "kesto-cli"},
     {"sample without folder", {"sample"}, 2, "", "--out"},
     {"bad seed", {"sample", "--out", "{empty}", "--seed", "12x"}, 2, "", "--seed"},
-    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n"},
-    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n"},
-    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n"},
+    {"count", {"search", "--data", "{good}", "--count", "--name", "Ёлк"}, 0, "1\n", ""},
+    {"count short", {"search", "--data", "{good}", "-c", "--phone", "999999"}, 0, "27131\n", ""},
+    {"count without hits", {"search", "--data", "{good}", "-c", "--name", "Сидоров"}, 1, "0\n", ""},
+    {"count ignores the format", {"search", "--data", "{good}", "-c", "--format", "json", "--name", "Ёлк"}, 0,
+     "1\n", ""},
+    {"limit", {"search", "--data", "{good}", "--limit", "2", "--phone", "999999"}, 0, kFiller4 + kFiller5, ""},
+    {"limit short", {"search", "--data", "{good}", "-m", "1", "--phone", "999999"}, 0, kFiller4, ""},
+    {"limit attached", {"search", "--data", "{good}", "-m1", "--limit=1", "--phone", "999999"}, 0, kFiller4, ""},
+    {"limit above the hits", {"search", "--data", "{good}", "-m", "99999", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"limit zero", {"search", "--data", "{good}", "-m", "0", "--phone", "999999"}, 1, "", ""},
+    {"limit and count", {"search", "--data", "{good}", "-c", "-m", "5", "--phone", "999999"}, 0, "5\n", ""},
+    {"limit in csv", {"search", "--data", "{good}", "-m", "1", "--format", "csv", "--phone", "999999"}, 0,
+     "index,name,phone,address\r\n4,Петров Пётр Петрович,999999,\"Мира  д.99 ,кв.1\"\r\n", ""},
+    {"bad limit", {"search", "--limit", "-1"}, 2, "", "--limit"},
+    {"limit without value", {"search", "-m"}, 2, "", "-m"},
+    {"short ignore case", {"search", "--data", "{good}", "-i", "--name", "ёЛКИНА"}, 0, kElkina, ""},
+    {"double dash at the end", {"search", "--data", "{good}", "--name", "Ёлк", "--"}, 0, kElkina, ""},
+    {"nothing after double dash is an option", {"search", "--", "--name", "x"}, 2, "", "лишний аргумент «--name»"},
+    {"format case-blind", {"search", "--data", "{good}", "--format", "CSV", "--phone", "000"}, 1,
+     "index,name,phone,address\r\n", ""},
+    {"json case-blind", {"search", "--data", "{good}", "--format", "Json", "--phone", "000"}, 1, "[]\n", ""},
+    {"tsv case-blind", {"search", "--data", "{good}", "--format=TSV", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"utf-8 case-blind", {"search", "--data", "{good}", "--encoding", "UTF-8", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"utf8 case-blind", {"search", "--data", "{good}", "--encoding", "Utf8", "--name", "Ёлк"}, 0, kElkina, ""},
+    {"misspelt option", {"search", "--nmae", "x"}, 2, "", "«--nmae»; может быть, --name?"},
+    {"two slips in a long option", {"search", "--ingore-cas"}, 2, "", "может быть, --ignore-case?"},
+    {"misspelt command", {"serch", "--name", "x"}, 2, "", "«serch»; может быть, search?"},
+    {"misspelt version", {"--vresion"}, 2, "", "может быть, --version?"},
+    {"nothing close", {"search", "--colour"}, 2, "", "неизвестный параметр «--colour» (kesto-cli search --help)"},
+    {"an option of another command", {"dump", "--phone", "1"}, 2, "", "«--phone»: он для kesto-cli search"},
+    {"unknown short option", {"search", "-x"}, 2, "", "неизвестный параметр «-x»"},
+    {"version", {"--version"}, 0, kVersionLine, ""},
+    {"version short", {"-V"}, 0, kVersionLine, ""},
+    {"version of a command", {"search", "-V", "--data", "{good}"}, 0, kVersionLine, ""},
+    {"short help", {"-h"}, 0, std::nullopt, ""},
+    {"import without files", {"import", "--out", "{empty}"}, 2, "", "--records"},
+    {"import without streets", {"import", "--records", "r.csv", "--out", "{empty}"}, 2, "", "--streets"},
+    {"import without folder", {"import", "--records", "r.csv", "--streets", "s.csv"}, 2, "", "--out"},
+    {"streets is a flag of dump", {"dump", "--streets=x"}, 2, "", "--streets не принимает значения"},
+    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
+    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n", 3},
+    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
 };
 
 void PrintTo(const CliCase& c, std::ostream* os)
@@ -206,8 +252,8 @@ TEST_P(CliCaseTest, ExitCodeOutputAndMessages)
     if (c.errPart.empty()) {
         EXPECT_EQ(run.err, "");
     } else {
-        EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;  // one line
+        EXPECT_LT(run.err.find(c.errPart), run.err.find('\n') + 1) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), std::ptrdiff_t(c.errLines)) << run.err;
     }
 }
 
@@ -220,24 +266,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliCaseTest, testing::ValuesIn(kCases),
                              return name;
                          });
 
-TEST_F(CliTest, Cp1251TakesAndGivesTheDirectoryBytes)
+// A Windows-1251 terminal: its arguments and messages are Windows-1251,
+// and --encoding chooses the output's encoding alone.
+TEST_F(CliTest, Cp1251TerminalTakesAndGivesTheDirectoryBytes)
 {
-    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", Cp("Ёлкина")});
+    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251};
+    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", Cp("Ёлкина")},
+                               cp1251);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, Cp(kElkina));
+    const CliRun utf8Output = RunTool({"search", "--data", Dir("good"), "--name", Cp("Ёлкина")}, cp1251);
+    EXPECT_EQ(utf8Output.out, kElkina);
 
-    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding=cp1251"});
-    EXPECT_EQ(missing.err, Cp("ERROR: проблемы с файлом test.TTT\n"));
+    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding=utf-8"}, cp1251);
+    EXPECT_TRUE(missing.err.starts_with(Cp("ERROR: проблемы с файлом test.TTT\n"))) << missing.err;
 }
 
-// Windows hands over the wide command line as UTF-8, whatever --encoding says.
-TEST_F(CliTest, UnicodeArgumentsStayUtf8WithCp1251Output)
+// A UTF-8 terminal (and Windows' wide command line) hands over UTF-8, whatever --encoding says.
+TEST_F(CliTest, Utf8ArgumentsWithCp1251Output)
 {
-    std::ostringstream out, err;
-    const int code = RunCli({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", "Ёлкина"}, out, err,
-                            ArgumentBytes::utf8);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(out.str(), Cp(kElkina));
+    const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "CP1251", "--name", "Ёлкина"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out, Cp(kElkina));
+    const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding", "cp1251"});
+    EXPECT_TRUE(missing.err.starts_with("ERROR: проблемы с файлом test.TTT\n")) << missing.err;
 }
 
 TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
@@ -328,9 +380,14 @@ TEST_F(CliTest, FoldersWithCyrillicNames)
     EXPECT_EQ(RunTool({"check", "--data", utf8Dir}).code, 0);
 #ifndef _WIN32
     // A terminal in Windows-1251 names files in Windows-1251 bytes.
+    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251};
     const std::string cp1251Dir = root_.string() + "/" + Cp("Данные");
-    EXPECT_EQ(RunTool({"sample", "--out", cp1251Dir}).code, 0);
-    EXPECT_EQ(RunTool({"check", "--encoding", "cp1251", "--data", cp1251Dir}).code, 0);
+    EXPECT_EQ(RunTool({"sample", "--out", cp1251Dir}, cp1251).code, 0);
+    EXPECT_TRUE(fs::exists(root_ / Cp("Данные") / kRecordFileName));
+    EXPECT_EQ(RunTool({"check", "--data", cp1251Dir}, cp1251).code, 0);
+    // Messages name such a folder in the terminal's encoding.
+    const CliRun missing = RunTool({"check", "--data", cp1251Dir + "/" + Cp("Нет")}, cp1251);
+    EXPECT_NE(missing.err.find(Cp("Данные/Нет/test.TTT: ")), std::string::npos) << missing.err;
 #endif
 }
 
@@ -338,13 +395,254 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand)
 {
     const CliRun tool = RunTool({"--help"});
     EXPECT_EQ(tool.code, 0);
-    for (const char* command : {"search", "dump", "check", "sample"}) {
-        EXPECT_NE(tool.out.find(command), std::string::npos) << command;
-        const CliRun help = RunTool({command, "--help"});
-        EXPECT_EQ(help.code, 0) << command;
-        EXPECT_NE(help.out.find(std::string("kesto-cli ") + command), std::string::npos) << command;
+    EXPECT_EQ(RunTool({"-h"}).out, tool.out);
+    for (CliCommand command : {CliCommand::search, CliCommand::dump, CliCommand::check, CliCommand::sample,
+                               CliCommand::import}) {
+        const std::string name(CommandName(command));
+        EXPECT_NE(tool.out.find("kesto-cli " + name), std::string::npos) << name;
+        const CliRun help = RunTool({name, "--help"});
+        EXPECT_EQ(help.code, 0) << name;
+        EXPECT_EQ(RunTool({name, "-h"}).out, help.out) << name;
+        EXPECT_TRUE(help.out.starts_with("kesto-cli " + name)) << name;
+        // Every option the command takes is in its help, as a word of its own.
+        for (std::string_view option : OptionNames(command)) {
+            const std::string text(option);
+            bool found = false;
+            for (std::size_t at = help.out.find(text); at != std::string::npos && !found;
+                 at = help.out.find(text, at + 1)) {
+                const std::size_t end = at + text.size();
+                found = (at == 0 || help.out[at - 1] == ' ' || help.out[at - 1] == '[') &&
+                        (end == help.out.size() ||
+                         std::string_view(" ,]=\n").find(help.out[end]) != std::string_view::npos);
+            }
+            EXPECT_TRUE(found) << name << " --help lacks " << text;
+        }
     }
-    EXPECT_NE(RunTool({"search", "-h"}).out.find("--ignore-case"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// One hand-made text of a record: its bytes in the file, in some prefix form.
+struct StoredText {
+    std::string cp1251;
+    PrefixForm form = PrefixForm::shortest;
+    bool wide = false;
+    std::u16string utf16 = {};  // for a wide text
+};
+
+void AppendStored(std::string& out, const StoredText& text)
+{
+    if (text.wide)
+        AppendWideArchiveString(out, text.utf16, text.form);
+    else
+        AppendArchiveString(out, text.cp1251, text.form);
+}
+
+struct StoredRecord {
+    std::uint16_t street;
+    StoredText house, suffix, building;
+    std::uint16_t apartment;
+    StoredText phone, name;
+};
+
+StoredText Text(std::string_view utf8, PrefixForm form = PrefixForm::shortest)
+{
+    return {Cp(utf8), form};
+}
+
+StoredText Wide(std::u16string utf16, PrefixForm form = PrefixForm::shortest)
+{
+    return {"", form, true, std::move(utf16)};
+}
+
+// Every prefix form, wide texts (one with a character Windows-1251 lacks),
+// blanks to trim, and the characters csv must quote or keep.
+std::vector<StoredRecord> HandMadeRecords()
+{
+    const std::string longText(300, 'x');
+    return {
+        {0, Text("12  "), Text(""), Text(" 3 "), 0, Text("123456"), Text("Аптека, \"Здоровье\"")},
+        {1, Text("5", PrefixForm::word16), Text("а", PrefixForm::dword32), Text("0", PrefixForm::oneByte), 65535,
+         Text("1\t2"), Text("Строка\nвторая\r\nтретья\rконец")},
+        {90, Wide(u"Дом"), Wide(u"б", PrefixForm::word16), Wide(u"2", PrefixForm::dword32), 7, Wide(u""),
+         Wide(u"日本 и Ёж")},
+        {200, Text(longText), Text(std::string(254, 'z')), Text("  "), 1, Text(longText), Text("\"\"")},
+        {2, Text(" 7"), Text(" , "), Text("1,2"), 42, Text("\\"), {std::string("\x98\xA0\xB9", 3)}},
+    };
+}
+
+std::string HandMadeRecordBytes()
+{
+    const std::vector<StoredRecord> made = HandMadeRecords();
+    std::string bytes;
+    for (std::size_t i = 0; i < kRecordCount; ++i) {
+        // The long texts once; the rest repeat the short records' forms.
+        StoredRecord r = made[i < made.size() ? i : i % 3];
+        if (i == 3)  // one text past 16 bits
+            r.phone = Text(std::string(70000, 'y'));
+        AppendUInt16(bytes, r.street);
+        AppendStored(bytes, r.house);
+        AppendStored(bytes, r.suffix);
+        AppendStored(bytes, r.building);
+        AppendUInt16(bytes, r.apartment);
+        AppendStored(bytes, r.phone);
+        AppendStored(bytes, r.name);
+    }
+    return bytes;
+}
+
+std::string HandMadeStreetBytes()
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < kStreetCount; ++i) {
+        if (i == 1)
+            AppendWideArchiveString(bytes, u"Берёзовая, 1-я", PrefixForm::word16);
+        else if (i == 2)
+            AppendArchiveString(bytes, Cp("\"Мира\"\nпроспект\t "), PrefixForm::dword32);
+        else
+            AppendArchiveString(bytes, i % 2 ? "" : Cp("Улица ") + std::to_string(i));
+    }
+    return bytes;
+}
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// dump of import of dump is dump, in every format, for records and streets;
+// the files import writes hold the shortest prefix of each text, never the wide form.
+TEST_F(CliTest, ImportOfADumpDumpsTheSame)
+{
+    const fs::path made = root_ / "handMade", csv = root_ / "handMadeCsv", back = root_ / "handMadeBack";
+    fs::create_directories(made);
+    fs::create_directories(csv);
+    WriteBytes(made / kRecordFileName, HandMadeRecordBytes());
+    WriteBytes(made / kStreetFileName, HandMadeStreetBytes());
+    const auto dump = [](const fs::path& dir, std::vector<std::string> extra) {
+        std::vector<std::string> args = {"dump", "--data", dir.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const CliRun run = RunTool(args);
+        EXPECT_EQ(run.code, 0) << run.err;
+        return run.out;
+    };
+    const std::string recordsCsv = dump(made, {"--format", "csv"});
+    WriteBytes(csv / "records.csv", recordsCsv);
+    WriteBytes(csv / "streets.csv", dump(made, {"--streets", "--format", "csv"}));
+    const CliRun import = RunTool({"import", "--records", (csv / "records.csv").string(), "--streets",
+                                   (csv / "streets.csv").string(), "--out", back.string()});
+    ASSERT_EQ(import.code, 0) << import.err;
+    EXPECT_EQ(import.out + import.err, "");
+    EXPECT_TRUE(dump(back, {"--format", "csv"}) == recordsCsv);
+
+    for (const std::vector<std::string>& format :
+         {std::vector<std::string>{"--format", "json"}, {"--streets", "--format", "csv"}, {"--streets"},
+          {"--streets", "--format", "json"}}) {
+        EXPECT_EQ(dump(back, format), dump(made, format)) << format.back();
+    }
+
+    const auto loaded = std::make_unique<Directory>();
+    LoadDirectoryFiles(made, *loaded);
+    std::string shortest;
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+        AppendRecord(shortest, loaded->records.record(i));
+    EXPECT_TRUE(ReadBytes(back / kRecordFileName) == shortest);
+    std::string streets;
+    for (const std::string& name : loaded->streets.names)
+        AppendArchiveString(streets, name);
+    EXPECT_TRUE(ReadBytes(back / kStreetFileName) == streets);
+    EXPECT_EQ(loaded->records.record(2).name, Cp("?? и Ёж"));  // the wide text, as the loader keeps it
+
+    // The same files with a byte-order mark give the same directory.
+    WriteBytes(csv / "records-bom.csv", "\xEF\xBB\xBF" + recordsCsv);
+    WriteBytes(csv / "streets-bom.csv", "\xEF\xBB\xBF" + ReadBytes(csv / "streets.csv"));
+    const fs::path bom = root_ / "handMadeBom";
+    ASSERT_EQ(RunTool({"import", "--records", (csv / "records-bom.csv").string(), "--streets",
+                       (csv / "streets-bom.csv").string(), "--out", bom.string()})
+                  .code,
+              0);
+    EXPECT_TRUE(ReadBytes(bom / kRecordFileName) == shortest);
+    EXPECT_TRUE(ReadBytes(bom / kStreetFileName) == streets);
+}
+
+// The first of LC_ALL, LC_CTYPE and LANG that is set names the terminal's codeset.
+TEST(LocaleEncodingTest, TheFirstSetVariableNamesTheCodeset)
+{
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        TextEncoding expected;
+    };
+    const Case cases[] = {
+        {"", "", "", TextEncoding::utf8},
+        {"C", "", "ru_RU.CP1251", TextEncoding::utf8},
+        {"POSIX", "", "", TextEncoding::utf8},
+        {"", "", "ru_RU.CP1251", TextEncoding::cp1251},
+        {"", "", "ru_RU.cp1251", TextEncoding::cp1251},
+        {"", "", "ru_RU.windows-1251", TextEncoding::cp1251},
+        {"", "", "ru_RU.CP1251@latin", TextEncoding::cp1251},
+        {"", "", "ru_RU.UTF-8", TextEncoding::utf8},
+        {"", "ru_RU.CP1251", "ru_RU.UTF-8", TextEncoding::cp1251},
+        {"ru_RU.UTF-8", "ru_RU.CP1251", "ru_RU.CP1251", TextEncoding::utf8},
+        {"ru_RU.CP1251", "", "ru_RU.UTF-8", TextEncoding::cp1251},
+        {"", "", "ru_RU.KOI8-R", TextEncoding::utf8},
+        {"", "", "ru_RU", TextEncoding::utf8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EncodingOfLocale(c.lcAll, c.lcCtype, c.lang), c.expected)
+            << c.lcAll << " / " << c.lcCtype << " / " << c.lang;
+}
+
+namespace {
+
+TEST_F(CliTest, DumpStreetsListsTheStreetTableInEachFormat)
+{
+    const CliRun tsv = RunTool({"dump", "--data", Dir("good"), "--streets"});
+    EXPECT_EQ(tsv.code, 0);
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), std::ptrdiff_t(kStreetCount));
+    EXPECT_TRUE(tsv.out.starts_with("0\tЛенина\n1\tБерёзовая\n2\tМира\n3\tStreet 3\n")) << tsv.out.substr(0, 100);
+    EXPECT_TRUE(tsv.out.ends_with("\n90\tStreet 90\n"));
+
+    const CliRun csv = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "csv"});
+    EXPECT_TRUE(csv.out.starts_with("index,name\r\n0,Ленина\r\n1,Берёзовая\r\n"));
+    EXPECT_TRUE(csv.out.ends_with("\r\n90,Street 90\r\n"));
+
+    const CliRun json = RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json"});
+    EXPECT_TRUE(json.out.starts_with("[\n{\"index\":0,\"name\":\"Ленина\"},\n{\"index\":1,\"name\":\"Берёзовая\"},\n"));
+    EXPECT_TRUE(json.out.ends_with("},\n{\"index\":90,\"name\":\"Street 90\"}\n]\n"));
+    const CliRun ascii =
+        RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "json", "--encoding", "cp1251"});
+    EXPECT_TRUE(ascii.out.starts_with("[\n{\"index\":0,\"name\":\"\\u041b\\u0435\\u043d\\u0438\\u043d\\u0430\"},"));
+    const CliRun cp1251 = RunTool({"dump", "--data", Dir("good"), "--streets", "--encoding", "cp1251"});
+    EXPECT_TRUE(cp1251.out.starts_with(Cp("0\tЛенина\n1\tБерёзовая\n")));
+}
+
+TEST_F(CliTest, DumpStreetsEscapesWhatEachFormatMust)
+{
+    const fs::path odd = root_ / "oddStreets";
+    fs::create_directories(odd);
+    WriteBytes(odd / kRecordFileName, RecordBytes());
+    std::string streets;
+    AppendArchiveString(streets, Cp("\"Мира\"\nпр.\t,\\"));
+    for (std::size_t i = 1; i < kStreetCount; ++i)
+        AppendArchiveString(streets, "");
+    WriteBytes(odd / kStreetFileName, streets);
+    const auto dump = [&](const char* format) {
+        return RunTool({"dump", "--data", odd.string(), "--streets", "--format", format}).out;
+    };
+    // Street 0 and the start of the empty street 1 after it.
+    EXPECT_TRUE(dump("tsv").starts_with("0\t\"Мира\"\\nпр.\\t,\\\\\n1\t\n")) << dump("tsv").substr(0, 60);
+    EXPECT_TRUE(dump("csv").starts_with("index,name\r\n0,\"\"\"Мира\"\"\nпр.\t,\\\"\r\n1,\r\n"))
+        << dump("csv").substr(0, 60);
+    EXPECT_TRUE(dump("json").starts_with("[\n{\"index\":0,\"name\":\"\\\"Мира\\\"\\nпр.\\t,\\\\\"},\n"
+                                         "{\"index\":1,\"name\":\"\"}"))
+        << dump("json").substr(0, 60);
 }
 
 }  // namespace

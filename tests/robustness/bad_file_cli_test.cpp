@@ -51,7 +51,7 @@ protected:
         add("--apartment", criteria.apartmentText);
         std::ostringstream out, err;
         CliRun run;
-        run.exitCode = RunCli(args, out, err, ArgumentBytes::utf8);
+        run.exitCode = RunCli(args, out, err);
         run.out = out.str();
         run.err = err.str();
         return run;
@@ -81,7 +81,11 @@ TEST_P(BadFileCli, ExitsWithTheErrorOrPrintsTheRows)
             message = c.outcome == LoadOutcome::recordFileNotOpened ? "ERROR: проблемы с файлом test.TTT"
                                                                      : "ERROR: проблемы с файлом UUUU.str";
         EXPECT_EQ(wildcard.exitCode, 2);
-        EXPECT_EQ(wildcard.err, message + "\n");
+        // A file not opened: the program's own line first, then where and why.
+        if (c.error)
+            EXPECT_EQ(wildcard.err, message + "\n");
+        else
+            EXPECT_TRUE(wildcard.err.starts_with(message + "\n")) << wildcard.err;
         EXPECT_EQ(wildcard.out, "");
         return;
     }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// The candidate a misspelt name most likely meant: the nearest by edit
+// distance (a swap of two neighbours counts as one edit), when it is close
+// enough to be a slip rather than another word; empty otherwise.
+std::string_view NearestName(std::string_view typed, std::span<const std::string_view> candidates);
