@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The manual pages kept in step with the programs' --help: the same commands,
-# and for each command the same options.
+# The manual pages render cleanly and are kept in step with the programs'
+# --help: the same commands, and for each command the same options.
 #   manual_pages_test.sh KESTO_CLI LAUNCHER PAGES_DIR
 set -euo pipefail
 cli=$1
@@ -34,6 +34,12 @@ compare() {  # what, expected (from --help), found (in the page)
   [ "$2" = "$3" ] || fail "$1: --help and the manual page differ (< --help, > page):
 $(diff <(echo "$2") <(echo "$3") || true)"
 }
+
+# Both pages render without a word from groff.
+for name in kesto-cli.1 kesto.1; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$pages/$name" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $name: $warnings"
+done
 
 page=$pages/kesto-cli.1
 # The commands: those the summary lists, the subsections of COMMANDS.
