@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The packages as a user gets them: the .deb unpacked into a temporary root,
+# its kesto-cli run from there, its file list and control data read, lintian
+# asked where it is installed; the zip's contents listed.
+#   check_packages.sh DEB ZIP VERSION
+set -euo pipefail
+deb=$1
+zip=$2
+version=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# 1. Exactly these files, nothing more, nothing missing.
+expected_files="./usr/bin/kesto
+./usr/bin/kesto-cli
+./usr/lib/kesto/Kesto.exe
+./usr/share/applications/kesto.desktop
+./usr/share/doc/kesto/README.md
+./usr/share/doc/kesto/changelog.gz
+./usr/share/doc/kesto/copyright
+./usr/share/doc/kesto/guide.ru.md
+./usr/share/icons/hicolor/32x32/apps/kesto.png
+./usr/share/icons/hicolor/48x48/apps/kesto.png
+./usr/share/man/man1/kesto-cli.1.gz
+./usr/share/man/man1/kesto.1.gz"
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
+[ "$files" = "$expected_files" ] || fail "package files differ:
+$(diff <(echo "$expected_files") <(echo "$files") || true)"
+modes=$(dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/kesto" || $6 == "./usr/bin/kesto-cli" { print $1 }' | sort -u)
+[ "$modes" = "-rwxr-xr-x" ] || fail "the programs' modes: $modes"
+if dpkg-deb -c "$deb" | awk '{ print $2 }' | grep -qv '^root/root$'; then fail "files not owned by root"; fi
+
+# 2. Control data: the name, the version, Wine and the libraries among the dependencies.
+[ "$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')" = "Package: kesto Version: $version Architecture: amd64 " ] ||
+  fail "control: $(dpkg-deb -f "$deb" Package Version Architecture)"
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in wine wine64 libc6; do
+  grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+done
+
+# 3. The unpacked programs: kesto-cli's version, a sample and a search in it; the launcher.
+dpkg-deb -x "$deb" "$work/root"
+cli=$work/root/usr/bin/kesto-cli
+[[ $(file -b "$cli") == *", stripped"* ]] || fail "kesto-cli is not stripped"
+[ "$("$cli" --version 2>&1)" = "kesto-cli $version" ] || fail "kesto-cli --version: $("$cli" --version 2>&1 || true)"
+"$cli" sample --out "$work/data" >/dev/null || fail "kesto-cli sample"
+hits=$(LC_ALL=C.UTF-8 "$cli" search --data "$work/data" --street Ленина | wc -l) || fail "kesto-cli search"
+[ "$hits" -gt 0 ] || fail "kesto-cli search --street Ленина found nothing"
+# The unpacked launcher finds the unpacked Kesto.exe (a stand-in Wine says what it was given).
+mkdir "$work/fake"
+cat >"$work/fake/wine" <<'FAKE'
+#!/bin/sh
+[ "$1" = wineboot ] || echo "$PWD $*"
+FAKE
+chmod +x "$work/fake/wine"
+started=$(PATH="$work/fake:$PATH" XDG_DATA_HOME="$work/xdg" "$work/root/usr/bin/kesto" --data "$work/data" --nosplash 2>&1) ||
+  fail "the unpacked kesto: $started"
+[ "$started" = "$work/data $work/root/usr/lib/kesto/Kesto.exe /nosplash" ] || fail "the unpacked kesto started: $started"
+zcat "$work/root/usr/share/doc/kesto/changelog.gz" | head -1 | grep -q "^kesto ($version) " ||
+  fail "changelog's first entry is not $version"
+for page in kesto-cli kesto; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$work/root/usr/share/applications/kesto.desktop" || fail "desktop file"
+fi
+grep -qx 'Exec=kesto' "$work/root/usr/share/applications/kesto.desktop" || fail "desktop file: Exec"
+for size in 32 48; do
+  identify -format '%w %h\n' "$work/root/usr/share/icons/hicolor/${size}x$size/apps/kesto.png" | grep -qx "$size $size" ||
+    fail "icon ${size}x$size"
+done
+
+# 4. lintian: no errors (warnings are printed for the reader).
+if command -v lintian >/dev/null; then
+  report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges') || true
+  [ -z "$report" ] || echo "$report"
+  if grep -q '^E: ' <<<"$report"; then fail "lintian reports errors"; fi
+else
+  echo "lintian is not installed: not run"
+fi
+
+# 5. The zip: the two programs and the guide, Russian first, then English.
+entries=$(unzip -Z1 "$zip" | sort)
+[ "$entries" = "$(printf 'Kesto.exe\nREADME.txt\nkesto-cli.exe')" ] || fail "zip entries: $entries"
+unzip -q "$zip" -d "$work/zip"
+for program in Kesto.exe kesto-cli.exe; do
+  file -b "$work/zip/$program" | grep -q '^PE32+ executable.*x86-64' || fail "$program: $(file -b "$work/zip/$program")"
+done
+guide=$work/zip/README.txt
+[ "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] || fail "README.txt has no byte-order mark"
+[ "$(grep -c $'\r$' "$guide")" = "$(wc -l <"$guide")" ] || fail "README.txt has lines without CRLF"
+russian=$(grep -n 'Файлы справочника' "$guide" | cut -d: -f1)
+english=$(grep -n "The directory's files" "$guide" | cut -d: -f1)
+if [ -z "$russian" ] || [ -z "$english" ] || [ "$russian" -ge "$english" ]; then
+  fail "README.txt: Russian, then English"
+fi
+grep -q "Kesto $version" "$guide" || fail "README.txt does not name version $version"
+
+[ "$failures" -eq 0 ] || { echo "$failures package check(s) failed" >&2; exit 1; }
+echo "packages checked: $deb, $zip"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# One start of Kesto.exe through the kesto launcher, laid out as installed,
+# on the test display: the first start makes the launcher's own Wine prefix
+# without a word, the window opens on the folder given with --data, and
+# Escape ends it and the launcher with it.
+#   launcher_wine_test.sh LAUNCHER KESTO_EXE KESTO_CLI_EXE PROBE_EXE
+set -euo pipefail
+launcher=$1
+program=$2
+cli=$3
+probe=$4
+here=$(cd "$(dirname "$0")" && pwd)
+state=${KESTO_WINE_STATE:?}
+DISPLAY=":$(cat "$state/display")"
+export DISPLAY
+
+work=$(mktemp -d)
+prefix=$work/xdg/kesto/wine
+kesto_pid=
+cleanup() {
+  if [ -n "$kesto_pid" ] && kill -0 "$kesto_pid" 2>/dev/null; then kill "$kesto_pid" 2>/dev/null || true; fi
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir -p "$work/root/bin" "$work/root/lib/kesto" "$work/data"
+cp "$launcher" "$work/root/bin/kesto"
+cp "$program" "$work/root/lib/kesto/Kesto.exe"
+(cd "$work/data" && "$here/../../scripts/wine-run" "$cli" sample --out . >/dev/null)
+
+# Started from elsewhere, with a data home of its own, as a new user starts it.
+(cd / && exec env XDG_DATA_HOME="$work/xdg" WINEDEBUG= WINEDLLOVERRIDES= \
+   "$work/root/bin/kesto" --data "$work/data" --nosplash >"$work/output" 2>&1) &
+kesto_pid=$!
+id=$(timeout 180 xdotool search --sync --name "^Телефонный справочник$" | head -1) ||
+  fail "no search window within 180 s; the launcher wrote: $(cat "$work/output")"
+[ -d "$prefix/drive_c" ] || fail "no Wine prefix in $prefix"
+rows=$(WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 "$probe" rows 27135 60 | tr -d '\r') ||
+  fail "the window lists $rows rows, not the 27135 of $work/data"
+echo "search window open through the launcher, $rows rows, prefix made in $prefix"
+
+xdotool windowfocus --sync "$id"
+xdotool key Escape
+for _ in $(seq 1 200); do
+  kill -0 "$kesto_pid" 2>/dev/null || break
+  sleep 0.1
+done
+! kill -0 "$kesto_pid" 2>/dev/null || fail "Escape did not end the program and its launcher"
+wait "$kesto_pid" || true
+kesto_pid=
+[ ! -s "$work/output" ] || fail "the launcher was not quiet: $(cat "$work/output")"
+echo "Escape ended it; the launcher wrote nothing"
