@@ -5,7 +5,10 @@
 #include "GdiDC.h"
 #include "LoadDirectory.h"
 #include "Resource.h"
+#include "ThrottledProgress.h"
 #include "WaitCursor.h"
+
+#include "framework/DeferredRedraw.h"
 
 #include "directory/RecordSearch.h"
 #include "directory/RowText.h"
@@ -141,6 +144,8 @@ void CDirectoryDlg::OnSearch()
 {
     UpdateData(TRUE);
     CWaitCursor wait;
+    CDeferredRedraw drawing(*this);  // the window is painted once, when the search is done
+    CThrottledProgress bar(progress, drawing);  // every position, painted at most once a frame
 
     const std::optional<std::string> texts[] = {
         CriterionText(nameBox),  CriterionText(phoneBox),    CriterionText(streetBox),
@@ -156,14 +161,14 @@ void CDirectoryDlg::OnSearch()
         criteria.apartmentText = *texts[5];
         criteria.similar = similar != 0;
         ScanRecords(criteria, records, streets, results,
-                    [this](std::size_t recordIndex) { progress.SetPos(static_cast<int>(recordIndex)); });
+                    [&bar](std::size_t recordIndex) { bar.SetPos(static_cast<int>(recordIndex)); });
     } else {
         results.count = 0;  // a character no record can hold: nothing meets that criterion
     }
 
     listView.DeleteAllItems();
     listView.SetItemCountEx(results.count, LVSICF_NOINVALIDATEALL);
-    progress.SetPos(0);
+    bar.SetPos(0);
     wait.Restore();
 }
 
