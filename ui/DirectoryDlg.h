@@ -5,6 +5,9 @@
 #include "ListCtrl.h"
 #include "ProgressCtrl.h"
 
+#include "ResultsSort.h"
+#include "SearchOptions.h"
+
 #include "directory/RecordTable.h"
 #include "directory/ResultList.h"
 #include "directory/StreetTable.h"
@@ -30,6 +33,9 @@ public:
     CListCtrl listView;
     BOOL similar = 1;
     HICON icon;
+    // Beside the window's own: the search options and the list's order.
+    SearchOptions options;
+    CResultsSort sort;
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -46,10 +52,29 @@ protected:
     void OnSearch();
     void OnReset();
 
+    // The results list's copy, selection, export, sort, empty text, and the
+    // search options with search as you type.
+    void OnListKeyDown(NMHDR* header, LRESULT* result);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    void OnCopyRows();
+    void OnCopyPhones();
+    void OnSelectAll();
+    void OnSaveResults();
+    void OnIgnoreCaseOption();
+    void OnYoAsYeOption();
+    void OnSearchAsYouTypeOption();
+    void OnColumnClick(NMHDR* header, LRESULT* result);
+    void OnListCustomDraw(NMHDR* header, LRESULT* result);
+    void OnCriterionEdit();
+    void OnTimer(UINT_PTR id);
+
 private:
     void AddAboutItem();
     void SetUpListView();
     void FillCriteriaBoxes();
+    bool ApplyOptionCommand(UINT command);
+    void CopyRows(int fields);
+    std::span<const std::uint16_t> ShownEntries() const;
 
     static const MessageEntry messageEntries[];
 };

@@ -54,6 +54,8 @@ protected:
         ::SendMessageW(Item(boxId), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
         TypeText(text);
     }
+    // A box's text set at once, where the typing itself is not what is tested.
+    void Enter(int boxId, const std::wstring& text) { ::SetWindowTextW(Item(boxId), text.c_str()); }
     void Search() { ::SendMessageW(*dialog, WM_COMMAND, IDOK, 0); }
     void Command(UINT id) { ::SendMessageW(*dialog, WM_COMMAND, id, 0); }
 };
