@@ -8,12 +8,14 @@
 #include "DirectoryDlg.h"
 #include "Cp1251Text.h"
 #include "Resource.h"
+#include "ResultsCommands.h"
 #include "WaitCursor.h"
 #include "WinApp.h"
 
 #include "../CriteriaSets.h"
 
 #include "directory/RecordSearch.h"
+#include "directory/SortKeys.h"
 #include "tools/SampleGenerator.h"
 
 #include <windows.h>
@@ -107,11 +109,20 @@ public:
                 }));
             }
         }
+        timeListActions(window);
         ::PostMessageW(window, WM_CLOSE, 0, 0);
     }
 
     void Print() const
     {
+        std::printf("the whole directory's 27135 rows, medians of %d rounds, microseconds:\n", rounds_);
+        std::printf("  keys made once per load: %.0f\n", Median(keysMade_));
+        for (std::size_t i = 0; i < sorts_.size(); ++i)
+            std::printf("  heading click, column %zu %s: %.0f\n", i / 2, i % 2 ? "descending" : "ascending",
+                        Median(sorts_[i]));
+        std::printf("  select all: %.0f; copy every row to the clipboard: %.0f\n", Median(selections_),
+                    Median(copies_));
+
         std::printf("medians of %d rounds, microseconds; \"unthrottled\" is OnSearch's steps with every bar move"
                     " painted at once; \"bar\" is the share of that which the 100 moves of the progress bar take,"
                     " \"list\" that of emptying the list and setting its count\n",
@@ -150,6 +161,37 @@ private:
         for (const auto& [id, text] : boxes)
             ::SetDlgItemTextW(window, id, Cp1251ToWide(*text).c_str());
         ::CheckDlgButton(window, IDC_SIMILAR, c.similar ? BST_CHECKED : BST_UNCHECKED);
+    }
+
+    // A heading click on each column, both ways, and copying every row, as
+    // the list's notifications and the menu's command reach the window.
+    void timeListActions(HWND window)
+    {
+        ::SetDlgItemTextW(window, IDC_PHONE_BOX, L"*");
+        for (int id : {IDC_NAME_BOX, IDC_STREET_BOX, IDC_HOUSE_BOX, IDC_BUILDING_BOX, IDC_APARTMENT_BOX})
+            ::SetDlgItemTextW(window, id, L"*");
+        ClickSearch(window);
+        sorts_.assign(6, {});
+        for (int round = 0; round < rounds_; ++round) {
+            keysMade_.push_back(Timed([&] {
+                SortKeys keys;
+                keys.make(dialog_.records, dialog_.streets);
+            }));
+            for (int column = 0; column < 3; ++column)
+                for (int way = 0; way < 2; ++way) {
+                    NMLISTVIEW click{};
+                    click.hdr = {dialog_.listView.GetSafeHwnd(), IDC_RESULT_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+                    click.iItem = -1;
+                    click.iSubItem = column;
+                    sorts_[static_cast<std::size_t>(column * 2 + way)].push_back(Timed([&] {
+                        ::SendMessageW(window, WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&click));
+                    }));
+                    ::UpdateWindow(window);
+                }
+            selections_.push_back(Timed([&] { ::SendMessageW(window, WM_COMMAND, IDM_SELECT_ALL, 0); }));
+            copies_.push_back(Timed([&] { ::SendMessageW(window, WM_COMMAND, IDM_COPY_ROWS, 0); }));
+            ::UpdateWindow(window);
+        }
     }
 
     // OnSearch's steps with each progress move and each list step drawn
@@ -197,6 +239,10 @@ private:
     int rounds_;
     std::vector<NamedSearch> searches_;
     std::vector<Figures> figures_;
+    std::vector<double> keysMade_;
+    std::vector<std::vector<double>> sorts_;  // [column * 2 + (descending ? 1 : 0)]
+    std::vector<double> selections_;
+    std::vector<double> copies_;
     std::vector<unsigned> hits_;
     bool mismatch_ = false;
 };
