@@ -4,6 +4,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 void CResultsSort::OnHeadingClick(HWND list, int column, ResultList& results, const RecordTable& records,
                                   const StreetTable& streets)
 {
