@@ -284,9 +284,11 @@ TEST_F(ResultsListTest, AHeadingClickSortsBothWaysWithTheArrowAndASearchRestores
                 std::vector<std::uint16_t> expected = all;
                 keys.sort(expected, step.column, step.ascending);
                 EXPECT_TRUE(Shown() == expected) << "column " << step.column;
-                for (int other = 0; other < 3; ++other)
-                    if (other != step.column)
+                for (int other = 0; other < 3; ++other) {
+                    if (other != step.column) {
                         EXPECT_EQ(SortArrow(List(), other), 0);
+                    }
+                }
                 ResultList sorted{};
                 std::copy(expected.begin(), expected.end(), sorted.entries.begin());
                 EXPECT_EQ(CellShown(List(), 0, step.column), sample.Cell(sorted, 0, step.column));
