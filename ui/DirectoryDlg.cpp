@@ -301,23 +301,23 @@ LRESULT CDirectoryDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-void CDirectoryDlg::CopyRows(int fields)
+void CDirectoryDlg::CopyRows(RowLineFields fields)
 {
     const std::vector<int> rows = SelectedRows(listView);
     if (rows.empty())
         return;
-    const std::string text = RowLines(results, records, streets, rows, static_cast<RowLineFields>(fields));
+    const std::string text = RowLines(results, records, streets, rows, fields);
     SetClipboardText(*this, Cp1251ToWide(text));
 }
 
 void CDirectoryDlg::OnCopyRows()
 {
-    CopyRows(static_cast<int>(RowLineFields::allColumns));
+    CopyRows(RowLineFields::allColumns);
 }
 
 void CDirectoryDlg::OnCopyPhones()
 {
-    CopyRows(static_cast<int>(RowLineFields::phone));
+    CopyRows(RowLineFields::phone);
 }
 
 void CDirectoryDlg::OnSelectAll()

@@ -10,7 +10,11 @@
 
 #include "directory/RecordTable.h"
 #include "directory/ResultList.h"
+#include "directory/RowLines.h"
 #include "directory/StreetTable.h"
+
+#include <cstdint>
+#include <span>
 
 // The search window: criteria boxes, the similar-matching check box, the
 // virtual result list and the progress bar, over the whole directory, which
@@ -73,7 +77,7 @@ private:
     void SetUpListView();
     void FillCriteriaBoxes();
     bool ApplyOptionCommand(UINT command);
-    void CopyRows(int fields);
+    void CopyRows(RowLineFields fields);
     std::span<const std::uint16_t> ShownEntries() const;
 
     static const MessageEntry messageEntries[];
