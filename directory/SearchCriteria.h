@@ -13,7 +13,7 @@ struct SearchCriteria {
     std::string apartmentText = "*";
     bool similar = true;
 
-    // Only the command-line tool sets these; the window's search never does.
+    // Off unless asked for: kesto-cli's --ignore-case and --yo, the window's options.
     bool ignoreCase = false;  // Cyrillic and Latin letters, Ё/ё included
     bool yoAsYe = false;      // ё counts as е, Ё as Е
 };

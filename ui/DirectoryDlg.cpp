@@ -5,15 +5,28 @@
 #include "ui/AboutBox.h"
 #include "ui/Cp1251Text.h"
 #include "ui/LoadDirectory.h"
+#include "ui/NothingFound.h"
 #include "ui/Resource.h"
+#include "ui/ResultsCommands.h"
+#include "ui/ResultsExport.h"
+#include "ui/ResultsMenu.h"
+#include "ui/ThrottledProgress.h"
+
+#include "framework/Clipboard.h"
+#include "framework/DeferredRedraw.h"
+#include "framework/ListSelection.h"
+#include "framework/Menu.h"
 
 #include "directory/RecordSearch.h"
+#include "directory/RowLines.h"
 #include "directory/RowText.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +39,10 @@ constexpr std::array<Column, 3> kColumns{{
     {L"Телефон", 68},
     {L"Адрес", 312},
 }};
+
+// Search as you type: the search runs this long after the last edit.
+constexpr UINT_PTR kTypingTimer = 12;
+constexpr UINT kTypingPauseMs = 150;
 
 std::wstring LoadResourceString(UINT id)
 {
@@ -51,6 +68,25 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnNotifyFrom<&CDirectoryDlg::OnGetDispInfo>(LVN_GETDISPINFOW, IDC_RESULT_LIST),
     OnCommandFrom<&CDirectoryDlg::OnSearch>(BN_CLICKED, IDC_SEARCH),
     OnCommandFrom<&CDirectoryDlg::OnReset>(BN_CLICKED, IDC_RESET),
+    // The results list's own behaviour, beside the window's.
+    OnNotifyFrom<&CDirectoryDlg::OnListKeyDown>(LVN_KEYDOWN, IDC_RESULT_LIST),
+    OnNotifyFrom<&CDirectoryDlg::OnColumnClick>(LVN_COLUMNCLICK, IDC_RESULT_LIST),
+    OnNotifyFrom<&CDirectoryDlg::OnListCustomDraw>(NM_CUSTOMDRAW, IDC_RESULT_LIST),
+    OnMessage<&CDirectoryDlg::OnContextMenu>(WM_CONTEXTMENU),
+    OnMessage<&CDirectoryDlg::OnTimer>(WM_TIMER),
+    OnCommandFrom<&CDirectoryDlg::OnCopyRows>(0, IDM_COPY_ROWS),
+    OnCommandFrom<&CDirectoryDlg::OnCopyPhones>(0, IDM_COPY_PHONES),
+    OnCommandFrom<&CDirectoryDlg::OnSelectAll>(0, IDM_SELECT_ALL),
+    OnCommandFrom<&CDirectoryDlg::OnSaveResults>(0, IDM_SAVE_RESULTS),
+    OnCommandFrom<&CDirectoryDlg::OnIgnoreCaseOption>(0, IDM_IGNORE_CASE),
+    OnCommandFrom<&CDirectoryDlg::OnYoAsYeOption>(0, IDM_YO_AS_YE),
+    OnCommandFrom<&CDirectoryDlg::OnSearchAsYouTypeOption>(0, IDM_SEARCH_AS_YOU_TYPE),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_PHONE_BOX),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_NAME_BOX),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_STREET_BOX),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_HOUSE_BOX),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_BUILDING_BOX),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_APARTMENT_BOX),
 };
 const MessageMap CDirectoryDlg::messageMap{&CDialog::messageMap, messageEntries};
 
@@ -87,6 +123,7 @@ BOOL CDirectoryDlg::OnInitDialog()
     if (!LoadDirectory({results, streets, records}))
         return TRUE;  // reported, and this window asked to close
     FillCriteriaBoxes();
+    sort.MakeKeys(records, streets);
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }
 
@@ -100,6 +137,7 @@ void CDirectoryDlg::AddAboutItem()
         return;
     ::AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
     ::AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, about.c_str());
+    InsertOptionItems(systemMenu, options);
 }
 
 void CDirectoryDlg::SetUpListView()
@@ -141,6 +179,8 @@ void CDirectoryDlg::OnSearch()
 {
     UpdateData(TRUE);
     CWaitCursor wait;
+    CDeferredRedraw drawing(*this);  // the window is painted once, when the search is done
+    CThrottledProgress bar(progress, drawing);  // every position, painted at most once a frame
 
     const std::optional<std::string> texts[] = {
         CriterionText(nameBox),  CriterionText(phoneBox),    CriterionText(streetBox),
@@ -155,15 +195,18 @@ void CDirectoryDlg::OnSearch()
         criteria.buildingText = *texts[4];
         criteria.apartmentText = *texts[5];
         criteria.similar = similar != 0;
+        criteria.ignoreCase = options.ignoreCase;
+        criteria.yoAsYe = options.yoAsYe;
         ScanRecords(criteria, records, streets, results,
-                    [this](std::size_t recordIndex) { progress.SetPos(static_cast<int>(recordIndex)); });
+                    [&bar](std::size_t recordIndex) { bar.SetPos(static_cast<int>(recordIndex)); });
     } else {
         results.count = 0;  // a character no record can hold: nothing meets that criterion
     }
 
     listView.DeleteAllItems();
     listView.SetItemCountEx(results.count, LVSICF_NOINVALIDATEALL);
-    progress.SetPos(0);
+    bar.SetPos(0);
+    sort.Clear(listView);  // the hits stand in file order
     wait.Restore();
 }
 
@@ -197,6 +240,8 @@ void CDirectoryDlg::OnSysCommand(UINT id, LPARAM)
         about.DoModal();
         return;
     }
+    if (ApplyOptionCommand(id & 0xFFF0))
+        return;
     Default();
 }
 
@@ -219,4 +264,131 @@ void CDirectoryDlg::OnPaint()
 HCURSOR CDirectoryDlg::OnQueryDragIcon()
 {
     return static_cast<HCURSOR>(icon);
+}
+
+// The rows the list shows, in its order: the whole directory before the
+// first search, the hits after it.
+std::span<const std::uint16_t> CDirectoryDlg::ShownEntries() const
+{
+    const auto rows = static_cast<std::size_t>(std::max(listView.GetItemCount(), 0));
+    return {results.entries.data(), std::min(rows, results.entries.size())};
+}
+
+void CDirectoryDlg::OnListKeyDown(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    const WORD key = reinterpret_cast<NMLVKEYDOWN*>(header)->wVKey;
+    if (::GetKeyState(VK_CONTROL) >= 0)
+        return;
+    if (key == 'C')
+        OnCopyRows();
+    else if (key == 'A')
+        OnSelectAll();
+}
+
+LRESULT CDirectoryDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
+{
+    if (reinterpret_cast<HWND>(wParam) != listView.GetSafeHwnd())
+        return Default();
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (lParam == -1) {  // from the keyboard: at the list's top left
+        at = {0, 0};
+        ::ClientToScreen(listView, &at);
+    }
+    CMenu menu;
+    FillResultsMenu(menu, options);
+    menu.TrackPopupMenu(*this, at);
+    return 0;
+}
+
+void CDirectoryDlg::CopyRows(RowLineFields fields)
+{
+    const std::vector<int> rows = SelectedRows(listView);
+    if (rows.empty())
+        return;
+    const std::string text = RowLines(results, records, streets, rows, fields);
+    SetClipboardText(*this, Cp1251ToWide(text));
+}
+
+void CDirectoryDlg::OnCopyRows()
+{
+    CopyRows(RowLineFields::allColumns);
+}
+
+void CDirectoryDlg::OnCopyPhones()
+{
+    CopyRows(RowLineFields::phone);
+}
+
+void CDirectoryDlg::OnSelectAll()
+{
+    SelectAllRows(listView);
+}
+
+void CDirectoryDlg::OnSaveResults()
+{
+    const std::wstring path = AskResultsPath(*this);
+    if (!path.empty())
+        SaveResults(path, records, streets, ShownEntries());
+}
+
+bool CDirectoryDlg::ApplyOptionCommand(UINT command)
+{
+    if (!ToggleOption(options, command))
+        return false;
+    if (HMENU systemMenu = GetSystemMenu(FALSE))
+        CheckOptionItems(systemMenu, options);
+    if (!options.searchAsYouType)
+        KillTimer(kTypingTimer);
+    return true;
+}
+
+void CDirectoryDlg::OnIgnoreCaseOption()
+{
+    ApplyOptionCommand(IDM_IGNORE_CASE);
+}
+
+void CDirectoryDlg::OnYoAsYeOption()
+{
+    ApplyOptionCommand(IDM_YO_AS_YE);
+}
+
+void CDirectoryDlg::OnSearchAsYouTypeOption()
+{
+    ApplyOptionCommand(IDM_SEARCH_AS_YOU_TYPE);
+}
+
+void CDirectoryDlg::OnColumnClick(NMHDR* header, LRESULT* result)
+{
+    *result = 0;
+    sort.OnHeadingClick(listView, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, results, records, streets);
+}
+
+void CDirectoryDlg::OnListCustomDraw(NMHDR* header, LRESULT* result)
+{
+    auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+    *result = CDRF_DODEFAULT;
+    if (listView.GetItemCount() != 0)
+        return;
+    if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
+        *result = CDRF_NOTIFYPOSTPAINT;
+    else if (draw->nmcd.dwDrawStage == CDDS_POSTPAINT)
+        DrawNothingFound(listView, draw->nmcd.hdc);
+}
+
+// Typing restarts the pause; the search runs once the user stops.
+void CDirectoryDlg::OnCriterionEdit()
+{
+    if (options.searchAsYouType)
+        SetTimer(kTypingTimer, kTypingPauseMs);
+}
+
+void CDirectoryDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kTypingTimer) {
+        Default();
+        return;
+    }
+    KillTimer(kTypingTimer);
+    OnSearch();
 }

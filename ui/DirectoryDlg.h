@@ -5,9 +5,16 @@
 #include "framework/ListCtrl.h"
 #include "framework/ProgressCtrl.h"
 
+#include "ui/ResultsSort.h"
+#include "ui/SearchOptions.h"
+
 #include "directory/RecordTable.h"
 #include "directory/ResultList.h"
+#include "directory/RowLines.h"
 #include "directory/StreetTable.h"
+
+#include <cstdint>
+#include <span>
 
 // The search window: criteria boxes, the similar-matching check box, the
 // virtual result list and the progress bar, over the whole directory, which
@@ -30,6 +37,9 @@ public:
     CListCtrl listView;
     BOOL similar = 1;
     HICON icon;
+    // Beside the window's own: the search options and the list's order.
+    SearchOptions options;
+    CResultsSort sort;
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -46,10 +56,29 @@ protected:
     void OnSearch();
     void OnReset();
 
+    // The results list's copy, selection, export, sort, empty text, and the
+    // search options with search as you type.
+    void OnListKeyDown(NMHDR* header, LRESULT* result);
+    LRESULT OnContextMenu(WPARAM wParam, LPARAM lParam);
+    void OnCopyRows();
+    void OnCopyPhones();
+    void OnSelectAll();
+    void OnSaveResults();
+    void OnIgnoreCaseOption();
+    void OnYoAsYeOption();
+    void OnSearchAsYouTypeOption();
+    void OnColumnClick(NMHDR* header, LRESULT* result);
+    void OnListCustomDraw(NMHDR* header, LRESULT* result);
+    void OnCriterionEdit();
+    void OnTimer(UINT_PTR id);
+
 private:
     void AddAboutItem();
     void SetUpListView();
     void FillCriteriaBoxes();
+    bool ApplyOptionCommand(UINT command);
+    void CopyRows(RowLineFields fields);
+    std::span<const std::uint16_t> ShownEntries() const;
 
     static const MessageEntry messageEntries[];
 };

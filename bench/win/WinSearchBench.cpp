@@ -5,14 +5,17 @@
 //
 //   kesto_win_bench [ROUNDS]     (default 30)
 
+#include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
 #include "ui/Cp1251Text.h"
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
+#include "ui/ResultsCommands.h"
 
 #include "bench/CriteriaSets.h"
 
 #include "directory/RecordSearch.h"
+#include "directory/SortKeys.h"
 #include "tools/SampleGenerator.h"
 
 #include <windows.h>
@@ -54,7 +57,9 @@ double Median(std::vector<double> values)
 // What one search costs, four ways, in microseconds per run.
 struct Figures {
     std::vector<double> onSearch;      // the Search button's command, as the window handles it
-    std::vector<double> withPaint;     // the same, and the list repainted
+    std::vector<double> unthrottled;   // OnSearch's steps with every bar move and list step painted at once
+    std::vector<double> withPaint;     // the same, and the window repainted
+    std::vector<double> unthrottledPaint;  // the steps as they were, and the window repainted
     std::vector<double> withProgress;  // ScanRecords moving the window's progress bar
     std::vector<double> bareScan;      // ScanRecords alone
     std::vector<double> listRefresh;   // emptying the list and giving it the hit count
@@ -77,10 +82,17 @@ public:
                 Figures& f = figures_[s];
                 Enter(window, criteria);
                 f.onSearch.push_back(Timed([&] { ClickSearch(window); }));
+                ::UpdateWindow(window);
+                f.unthrottled.push_back(Timed([&] { UnthrottledSearch(); }));
+                ::UpdateWindow(window);
                 ::UpdateWindow(window);  // nothing left to paint from the run before
                 f.withPaint.push_back(Timed([&] {
                     ClickSearch(window);
-                    ::UpdateWindow(dialog_.listView.GetSafeHwnd());
+                    ::UpdateWindow(window);
+                }));
+                f.unthrottledPaint.push_back(Timed([&] {
+                    UnthrottledSearch();
+                    ::UpdateWindow(window);
                 }));
                 checkSameHits(s, *scratch, criteria);
                 f.withProgress.push_back(Timed([&] {
@@ -97,24 +109,35 @@ public:
                 }));
             }
         }
+        timeListActions(window);
         ::PostMessageW(window, WM_CLOSE, 0, 0);
     }
 
     void Print() const
     {
-        std::printf("medians of %d rounds, microseconds; \"bar\" is the share of OnSearch that the 100 moves"
-                    " of the progress bar take, \"list\" that of emptying the list and setting its count\n",
+        std::printf("the whole directory's 27135 rows, medians of %d rounds, microseconds:\n", rounds_);
+        std::printf("  keys made once per load: %.0f\n", Median(keysMade_));
+        for (std::size_t i = 0; i < sorts_.size(); ++i)
+            std::printf("  heading click, column %zu %s: %.0f\n", i / 2, i % 2 ? "descending" : "ascending",
+                        Median(sorts_[i]));
+        std::printf("  select all: %.0f; copy every row to the clipboard: %.0f\n", Median(selections_),
+                    Median(copies_));
+
+        std::printf("medians of %d rounds, microseconds; \"unthrottled\" is OnSearch's steps with every bar move"
+                    " painted at once; \"bar\" is the share of that which the 100 moves of the progress bar take,"
+                    " \"list\" that of emptying the list and setting its count\n",
                     rounds_);
-        std::printf("%-22s %6s %9s %9s %9s %9s %7s %9s %5s %5s\n", "search", "hits", "OnSearch", "+paint",
-                    "scan+bar", "list", "scan", "OnS/scan", "bar", "list");
+        std::printf("%-22s %6s %9s %11s %7s %9s %11s %9s %9s %7s %9s %5s %5s\n", "search", "hits", "OnSearch",
+                    "unthrottled", "ratio", "+paint", "unthr+paint", "scan+bar", "list", "scan", "OnS/scan", "bar", "list");
         for (std::size_t s = 0; s < searches_.size(); ++s) {
             const Figures& f = figures_[s];
             const double onSearch = Median(f.onSearch), paint = Median(f.withPaint);
             const double withBar = Median(f.withProgress), bare = Median(f.bareScan);
-            const double list = Median(f.listRefresh);
-            std::printf("%-22s %6u %9.0f %9.0f %9.0f %9.0f %7.1f %8.0fx %4.0f%% %4.0f%%\n", searches_[s].slug.c_str(),
-                        hits_.empty() ? 0u : hits_[s], onSearch, paint, withBar, list, bare, onSearch / bare,
-                        100.0 * (withBar - bare) / onSearch, 100.0 * list / onSearch);
+            const double list = Median(f.listRefresh), unthrottled = Median(f.unthrottled);
+            std::printf("%-22s %6u %9.0f %11.0f %6.1fx %9.0f %11.0f %9.0f %9.0f %7.1f %8.0fx %4.0f%% %4.0f%%\n",
+                        searches_[s].slug.c_str(), hits_.empty() ? 0u : hits_[s], onSearch, unthrottled,
+                        unthrottled / onSearch, paint, Median(f.unthrottledPaint), withBar, list, bare, onSearch / bare,
+                        100.0 * (withBar - bare) / unthrottled, 100.0 * list / unthrottled);
         }
         if (mismatch_)
             std::printf("WARNING: the window's hits differ from the bare scan's\n");
@@ -140,6 +163,60 @@ private:
         ::CheckDlgButton(window, IDC_SIMILAR, c.similar ? BST_CHECKED : BST_UNCHECKED);
     }
 
+    // A heading click on each column, both ways, and copying every row, as
+    // the list's notifications and the menu's command reach the window.
+    void timeListActions(HWND window)
+    {
+        ::SetDlgItemTextW(window, IDC_PHONE_BOX, L"*");
+        for (int id : {IDC_NAME_BOX, IDC_STREET_BOX, IDC_HOUSE_BOX, IDC_BUILDING_BOX, IDC_APARTMENT_BOX})
+            ::SetDlgItemTextW(window, id, L"*");
+        ClickSearch(window);
+        sorts_.assign(6, {});
+        for (int round = 0; round < rounds_; ++round) {
+            keysMade_.push_back(Timed([&] {
+                SortKeys keys;
+                keys.make(dialog_.records, dialog_.streets);
+            }));
+            for (int column = 0; column < 3; ++column)
+                for (int way = 0; way < 2; ++way) {
+                    NMLISTVIEW click{};
+                    click.hdr = {dialog_.listView.GetSafeHwnd(), IDC_RESULT_LIST, static_cast<UINT>(LVN_COLUMNCLICK)};
+                    click.iItem = -1;
+                    click.iSubItem = column;
+                    sorts_[static_cast<std::size_t>(column * 2 + way)].push_back(Timed([&] {
+                        ::SendMessageW(window, WM_NOTIFY, IDC_RESULT_LIST, reinterpret_cast<LPARAM>(&click));
+                    }));
+                    ::UpdateWindow(window);
+                }
+            selections_.push_back(Timed([&] { ::SendMessageW(window, WM_COMMAND, IDM_SELECT_ALL, 0); }));
+            copies_.push_back(Timed([&] { ::SendMessageW(window, WM_COMMAND, IDM_COPY_ROWS, 0); }));
+            ::UpdateWindow(window);
+        }
+    }
+
+    // OnSearch's steps with each progress move and each list step drawn
+    // as it happens, as the window searched before the bar was throttled.
+    void UnthrottledSearch()
+    {
+        CDirectoryDlg& d = dialog_;
+        d.UpdateData(TRUE);
+        CWaitCursor wait;
+        SearchCriteria criteria;
+        criteria.nameText = WideToCp1251(d.nameBox.GetWindowText()).value_or("");
+        criteria.phoneText = WideToCp1251(d.phoneBox.GetWindowText()).value_or("");
+        criteria.streetText = WideToCp1251(d.streetBox.GetWindowText()).value_or("");
+        criteria.houseText = WideToCp1251(d.houseBox.GetWindowText()).value_or("");
+        criteria.buildingText = WideToCp1251(d.buildingBox.GetWindowText()).value_or("");
+        criteria.apartmentText = WideToCp1251(d.apartmentBox.GetWindowText()).value_or("");
+        criteria.similar = d.similar != 0;
+        ScanRecords(criteria, d.records, d.streets, d.results,
+                    [&](std::size_t i) { d.progress.SetPos(static_cast<int>(i)); });
+        d.listView.DeleteAllItems();
+        d.listView.SetItemCountEx(d.results.count, LVSICF_NOINVALIDATEALL);
+        d.progress.SetPos(0);
+        wait.Restore();
+    }
+
     static void ClickSearch(HWND window)
     {
         ::SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_SEARCH, BN_CLICKED),
@@ -162,6 +239,10 @@ private:
     int rounds_;
     std::vector<NamedSearch> searches_;
     std::vector<Figures> figures_;
+    std::vector<double> keysMade_;
+    std::vector<std::vector<double>> sorts_;  // [column * 2 + (descending ? 1 : 0)]
+    std::vector<double> selections_;
+    std::vector<double> copies_;
     std::vector<unsigned> hits_;
     bool mismatch_ = false;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "directory/RecordTable.h"
+#include "directory/StreetTable.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Each record's place in the order of each list column, made once per load:
+// names and addresses in Russian alphabetical order (letter case ignored, ё
+// right after е), phones by their digits as a number. Records whose keys
+// are equal share a place, so that a sort keeps them in file order.
+class SortKeys {
+public:
+    void make(const RecordTable& records, const StreetTable& streets);
+    bool made() const noexcept { return !places_[0].empty(); }
+
+    // Sorts record indices by a column (0 name, 1 phone, 2 address), either
+    // way; equal keys stay in ascending record order both ways.
+    void sort(std::span<std::uint16_t> entries, int column, bool ascending) const;
+
+private:
+    std::array<std::vector<std::uint16_t>, 3> places_;  // [column][record]
+};
+
+// The weight of a Windows-1251 byte in the alphabetical order: capital and
+// small letters weigh the same; ё and Ё come right after е.
+std::uint32_t CollationWeight(unsigned char byte) noexcept;

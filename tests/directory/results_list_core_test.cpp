@@ -1,0 +1,116 @@
+// The core of the results list's copy, sort and export: row lines, sort
+// keys, and the CSV text.
+#include "tests/directory/SampleFiles.h"
+
+#include "directory/ResultsCsv.h"
+#include "directory/RowLines.h"
+#include "directory/RowText.h"
+#include "directory/SortKeys.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Directory {
+    RecordTable records;
+    StreetTable streets;
+    ResultList results;
+};
+
+struct Row {
+    const char* name;   // UTF-8 here, Windows-1251 in the table
+    const char* phone;
+    std::uint16_t street;
+    const char* house;
+};
+
+std::unique_ptr<Directory> Make(const std::vector<Row>& rows)
+{
+    auto d = std::make_unique<Directory>();
+    d->streets.names[0] = W("Ленина");
+    d->streets.names[1] = W("Арбат");
+    for (const Row& row : rows) {
+        SubscriberRecord r;
+        r.name = W(row.name);
+        r.phone = row.phone;
+        r.streetIndex = row.street;
+        r.house = row.house;
+        r.building = "0";
+        d->records.append(r);
+    }
+    d->results.setIdentity();
+    return d;
+}
+
+std::vector<std::uint16_t> Sorted(const SortKeys& keys, std::vector<std::uint16_t> entries, int column, bool up)
+{
+    keys.sort(entries, column, up);
+    return entries;
+}
+
+TEST(RowLines, NamePhoneAddressOrThePhoneAloneOneLineEachInTheGivenOrder)
+{
+    const auto d = Make({{"Иванов И.И.", "123456", 0, "1"}, {"ООО \"Ромашка\"", "2-34-56", 1, "7"}});
+    const int rows[] = {1, 0};
+    EXPECT_EQ(RowLines(d->results, d->records, d->streets, rows, RowLineFields::allColumns),
+              W("ООО \"Ромашка\"\t2-34-56\tАрбат  д.7 \r\nИванов И.И.\t123456\tЛенина  д.1 "));
+    EXPECT_EQ(RowLines(d->results, d->records, d->streets, rows, RowLineFields::phone), "2-34-56\r\n123456");
+    EXPECT_EQ(RowLines(d->results, d->records, d->streets, {}, RowLineFields::phone), "");
+}
+
+TEST(SortKeys, NamesInRussianOrderCaseIgnoredYoBesideYeTiesInFileOrder)
+{
+    const auto d = Make({
+        {"ежов", "1", 0, "1"},    // 0
+        {"Ёлкин", "1", 0, "1"},   // 1: ё after е, before ж
+        {"Жуков", "1", 0, "1"},   // 2
+        {"Елкин", "1", 0, "1"},   // 3
+        {"абрамов", "1", 0, "1"}, // 4
+        {"АБРАМОВ", "1", 0, "1"}, // 5: the same key as 4
+        {"Smith", "1", 0, "1"},   // 6: Latin before Cyrillic
+        {"яковлев", "1", 0, "1"}, // 7
+    });
+    SortKeys keys;
+    keys.make(d->records, d->streets);
+    const std::vector<std::uint16_t> all{0, 1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(Sorted(keys, all, kNameColumn, true), (std::vector<std::uint16_t>{6, 4, 5, 0, 3, 1, 2, 7}));
+    EXPECT_EQ(Sorted(keys, all, kNameColumn, false), (std::vector<std::uint16_t>{7, 2, 1, 3, 0, 4, 5, 6}));
+    // A part of the list sorts alone; the records not loaded sort as empty.
+    EXPECT_EQ(Sorted(keys, {7, 2, 6}, kNameColumn, true), (std::vector<std::uint16_t>{6, 2, 7}));
+}
+
+TEST(SortKeys, PhonesByTheirDigitsAsANumberAddressesAlphabetically)
+{
+    const auto d = Make({
+        {"a", "9-99", 0, "2"},     // 0: 999
+        {"b", "1000", 1, "10"},    // 1
+        {"c", "(0)12", 0, "10"},   // 2: 12
+        {"d", "", 1, "2"},         // 3: no digits, first
+        {"e", "99-9", 0, "2"},     // 4: 999 again, after 0
+    });
+    SortKeys keys;
+    keys.make(d->records, d->streets);
+    const std::vector<std::uint16_t> all{0, 1, 2, 3, 4};
+    EXPECT_EQ(Sorted(keys, all, kPhoneColumn, true), (std::vector<std::uint16_t>{3, 2, 0, 4, 1}));
+    EXPECT_EQ(Sorted(keys, all, kPhoneColumn, false), (std::vector<std::uint16_t>{1, 0, 4, 2, 3}));
+    // «Арбат  д.10 » < «Арбат  д.2 » < «Ленина  д.10 » < «Ленина  д.2 »
+    EXPECT_EQ(Sorted(keys, all, kAddressColumn, true), (std::vector<std::uint16_t>{1, 3, 2, 0, 4}));
+    EXPECT_EQ(Sorted(keys, all, 3, true), all) << "no such column: left as it is";
+}
+
+TEST(ResultsCsv, Utf8WithAMarkAHeaderAndQuotedFieldsWhereNeeded)
+{
+    const auto d = Make({{"Иванов, Иван", "12\"34", 0, "1"}, {"Пётр", "5", 1, "2"}});
+    const std::uint16_t order[] = {1, 0};
+    EXPECT_EQ(ResultsCsv(d->records, d->streets, order),
+              "\xEF\xBB\xBF" "index,name,phone,address\r\n"
+              "1,Пётр,5,Арбат  д.2 \r\n"
+              "0,\"Иванов, Иван\",\"12\"\"34\",Ленина  д.1 \r\n");
+    EXPECT_EQ(ResultsCsv(d->records, d->streets, {}), "\xEF\xBB\xBF" "index,name,phone,address\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The progress bar takes every position but is painted at most once a frame,
+// and a search leaves the whole window painted afresh.
+#include "tests/ui/DirectoryWindow.h"
+
+#include "ui/ThrottledProgress.h"
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct BarSeen {
+    std::vector<int> positions;
+    int paints = 0;
+};
+
+LRESULT CALLBACK WatchBar(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    auto& seen = *reinterpret_cast<BarSeen*>(data);
+    if (message == PBM_SETPOS)
+        seen.positions.push_back(static_cast<int>(wParam));
+    if (message == WM_PAINT)
+        ++seen.paints;
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+using std::chrono::milliseconds;
+
+TEST_F(DirectoryWindowTest, TheBarTakesEveryPositionAndIsPaintedAtMostOnceAFrame)
+{
+    struct Case {
+        milliseconds frame;
+        milliseconds between;  // time spent between two positions
+        int paintsWhileDeferred;
+    };
+    const Case cases[] = {
+        {milliseconds(0), milliseconds(0), 5},          // every position a frame of its own
+        {milliseconds(3600000), milliseconds(0), 0},    // a scan well within one frame
+        {milliseconds(16), milliseconds(20), 5},        // slower than the screen: it still moves
+    };
+    WhenShown().ThenDo([&] {
+        HWND bar = Item(IDC_PROGRESS);
+        for (const Case& c : cases) {
+            BarSeen seen;
+            ::UpdateWindow(*dialog);
+            ::SetWindowSubclass(bar, &WatchBar, 1, reinterpret_cast<DWORD_PTR>(&seen));
+            {
+                CDeferredRedraw drawing(*dialog);
+                CThrottledProgress throttled(dialog->progress, drawing, c.frame);
+                for (int position : {270, 541, 812, 1083, 0}) {
+                    std::this_thread::sleep_for(c.between);
+                    throttled.SetPos(position);
+                }
+                EXPECT_EQ(seen.paints, c.paintsWhileDeferred) << c.frame.count() << " ms";
+            }
+            EXPECT_EQ(seen.positions, (std::vector<int>{270, 541, 812, 1083, 0})) << c.frame.count() << " ms";
+            const int before = seen.paints;
+            ::UpdateWindow(*dialog);
+            EXPECT_EQ(seen.paints, before + 1) << "painted once more at the end, at its last position";
+            EXPECT_TRUE(::IsWindowVisible(bar));
+            ::RemoveWindowSubclass(bar, &WatchBar, 1);
+        }
+        PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(), IDCANCEL);
+}
+
+// A search is not painted while it runs; afterwards the list, its scroll
+// bar and the bar are due for one paint, and the bar shows 0.
+TEST_F(DirectoryWindowTest, ASearchLeavesTheWindowToBePaintedOnce)
+{
+    WhenShown().ThenDo([&] {
+        BarSeen seen;
+        HWND bar = Item(IDC_PROGRESS);
+        ::UpdateWindow(*dialog);
+        ::SetWindowSubclass(bar, &WatchBar, 1, reinterpret_cast<DWORD_PTR>(&seen));
+        Search();
+        EXPECT_LE(seen.paints, 1) << "a whole search under a frame paints nothing, a slower one a little";
+        EXPECT_EQ(seen.positions.size(), 101u);
+        RECT update{};
+        EXPECT_TRUE(::GetUpdateRect(List(), &update, FALSE)) << "the list is due for its paint";
+        EXPECT_TRUE(::IsWindowVisible(List()));
+        EXPECT_TRUE(::IsWindowVisible(*dialog));
+        const int before = seen.paints;
+        ::UpdateWindow(*dialog);
+        EXPECT_EQ(seen.paints, before + 1);
+        EXPECT_FALSE(::GetUpdateRect(List(), &update, FALSE));
+        EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+        ::RemoveWindowSubclass(bar, &WatchBar, 1);
+        PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(), IDCANCEL);
+}
+
+}  // namespace
