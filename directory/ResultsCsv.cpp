@@ -24,9 +24,9 @@ void AppendField(std::string& out, std::string_view utf8)
 
 }  // namespace
 
-std::string ResultsCsv(const RecordTable& records, const StreetTable& streets,
-                       std::span<const std::uint16_t> indices)
+std::string ResultsCsv(DirectoryView directory, std::span<const std::uint16_t> indices)
 {
+    const RecordTable& records = directory.records;
     std::string out = "\xEF\xBB\xBF" "index,name,phone,address\r\n";
     for (std::uint16_t index : indices) {
         out += std::to_string(index);
@@ -35,7 +35,7 @@ std::string ResultsCsv(const RecordTable& records, const StreetTable& streets,
         out += ',';
         AppendField(out, Cp1251ToUtf8(records.text(TextField::phone, index)));
         out += ',';
-        AppendField(out, Cp1251ToUtf8(index < records.loadedCount() ? ComposeAddress(records, streets, index)
+        AppendField(out, Cp1251ToUtf8(index < records.loadedCount() ? ComposeAddress(directory, index)
                                                                     : std::string()));
         out += "\r\n";
     }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "directory/RecordTable.h"
-#include "directory/StreetTable.h"
+#include "directory/Directory.h"
 
 #include <cstdint>
 #include <span>
@@ -11,5 +10,4 @@
 // with a byte-order mark, RFC 4180 (CR LF, quotes where needed), a header
 // line and the columns of kesto-cli's csv search output: index, name,
 // phone, address.
-std::string ResultsCsv(const RecordTable& records, const StreetTable& streets,
-                       std::span<const std::uint16_t> indices);
+std::string ResultsCsv(DirectoryView directory, std::span<const std::uint16_t> indices);

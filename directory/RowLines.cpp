@@ -2,12 +2,11 @@
 
 #include "directory/RowText.h"
 
-std::string RowLines(const ResultList& results, const RecordTable& records, const StreetTable& streets,
-                     std::span<const int> rows, RowLineFields fields)
+std::string RowLines(DirectoryView directory, std::span<const int> rows, RowLineFields fields)
 {
     std::string text;
     const auto cell = [&](int row, int column) {
-        text += CellText(results, records, streets, row, column).value_or(std::string());
+        text += CellText(directory, row, column).value_or(std::string());
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i != 0)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "directory/RecordTable.h"
-#include "directory/ResultList.h"
-#include "directory/StreetTable.h"
+#include "directory/Directory.h"
 
 #include <span>
 #include <string>
@@ -11,5 +9,4 @@
 // order given, joined by CR LF: name TAB phone TAB address, or the phone
 // alone. A row that names no loaded record gives an empty line.
 enum class RowLineFields { allColumns, phone };
-std::string RowLines(const ResultList& results, const RecordTable& records, const StreetTable& streets,
-                     std::span<const int> rows, RowLineFields fields);
+std::string RowLines(DirectoryView directory, std::span<const int> rows, RowLineFields fields);

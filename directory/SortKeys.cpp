@@ -82,8 +82,9 @@ std::uint32_t CollationWeight(unsigned char byte) noexcept
     return Weights()[byte];
 }
 
-void SortKeys::make(const RecordTable& records, const StreetTable& streets)
+void SortKeys::make(DirectoryView directory)
 {
+    const RecordTable& records = directory.records;
     const std::size_t count = RecordTable::size();
     places_[kNameColumn] = Places(count, [&](std::uint16_t a, std::uint16_t b) {
         return AlphabeticallyBefore(records.text(TextField::name, a), records.text(TextField::name, b));
@@ -94,7 +95,7 @@ void SortKeys::make(const RecordTable& records, const StreetTable& streets)
     places_[kPhoneColumn] =
         Places(count, [&](std::uint16_t a, std::uint16_t b) { return NumericallyBefore(keys[a], keys[b]); });
     for (std::size_t r = 0; r < count; ++r)
-        keys[r] = r < records.loadedCount() ? ComposeAddress(records, streets, r) : std::string();
+        keys[r] = r < records.loadedCount() ? ComposeAddress(directory, r) : std::string();
     places_[kAddressColumn] =
         Places(count, [&](std::uint16_t a, std::uint16_t b) { return AlphabeticallyBefore(keys[a], keys[b]); });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "directory/RecordTable.h"
-#include "directory/StreetTable.h"
+#include "directory/Directory.h"
 
 #include <array>
 #include <cstdint>
@@ -14,7 +13,7 @@
 // are equal share a place, so that a sort keeps them in file order.
 class SortKeys {
 public:
-    void make(const RecordTable& records, const StreetTable& streets);
+    void make(DirectoryView directory);
     bool made() const noexcept { return !places_[0].empty(); }
 
     // Sorts record indices by a column (0 name, 1 phone, 2 address), either

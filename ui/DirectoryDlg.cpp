@@ -123,7 +123,7 @@ BOOL CDirectoryDlg::OnInitDialog()
     if (!LoadDirectory({results, streets, records}))
         return TRUE;  // reported, and this window asked to close
     FillCriteriaBoxes();
-    sort.MakeKeys(records, streets);
+    sort.MakeKeys({results, streets, records});
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }
 
@@ -306,7 +306,7 @@ void CDirectoryDlg::CopyRows(RowLineFields fields)
     const std::vector<int> rows = SelectedRows(listView);
     if (rows.empty())
         return;
-    const std::string text = RowLines(results, records, streets, rows, fields);
+    const std::string text = RowLines({results, streets, records}, rows, fields);
     SetClipboardText(*this, Cp1251ToWide(text));
 }
 
@@ -329,7 +329,7 @@ void CDirectoryDlg::OnSaveResults()
 {
     const std::wstring path = AskResultsPath(*this);
     if (!path.empty())
-        SaveResults(path, records, streets, ShownEntries());
+        SaveResults(path, {results, streets, records}, ShownEntries());
 }
 
 bool CDirectoryDlg::ApplyOptionCommand(UINT command)
@@ -361,7 +361,7 @@ void CDirectoryDlg::OnSearchAsYouTypeOption()
 void CDirectoryDlg::OnColumnClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
-    sort.OnHeadingClick(listView, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, results, records, streets);
+    sort.OnHeadingClick(listView, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, {results, streets, records});
 }
 
 void CDirectoryDlg::OnListCustomDraw(NMHDR* header, LRESULT* result)

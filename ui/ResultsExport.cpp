@@ -21,10 +21,9 @@ std::wstring AskResultsPath(HWND owner)
     return ::GetSaveFileNameW(&dialog) ? std::wstring(path) : std::wstring();
 }
 
-BOOL SaveResults(const std::wstring& path, const RecordTable& records, const StreetTable& streets,
-                 std::span<const std::uint16_t> indices)
+BOOL SaveResults(const std::wstring& path, DirectoryView directory, std::span<const std::uint16_t> indices)
 {
-    const DWORD error = WriteWholeFile(path, ResultsCsv(records, streets, indices));
+    const DWORD error = WriteWholeFile(path, ResultsCsv(directory, indices));
     if (error == ERROR_SUCCESS)
         return TRUE;
     const std::wstring text = L"Не удалось сохранить файл «" + path + L"»:\n" + SystemErrorText(error);

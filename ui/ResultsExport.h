@@ -1,7 +1,6 @@
 #pragma once
 
-#include "directory/RecordTable.h"
-#include "directory/StreetTable.h"
+#include "directory/Directory.h"
 
 #include <windows.h>
 
@@ -15,5 +14,4 @@ std::wstring AskResultsPath(HWND owner);
 // Writes the records, in the order given, as CSV to the file. A file that
 // cannot be written gets a box naming it and the system's reason, and
 // nothing half-written is left under its name. TRUE when written.
-BOOL SaveResults(const std::wstring& path, const RecordTable& records, const StreetTable& streets,
-                 std::span<const std::uint16_t> indices);
+BOOL SaveResults(const std::wstring& path, DirectoryView directory, std::span<const std::uint16_t> indices);

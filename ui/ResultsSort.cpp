@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-void CResultsSort::OnHeadingClick(HWND list, int column, ResultList& results, const RecordTable& records,
-                                  const StreetTable& streets)
+void CResultsSort::OnHeadingClick(HWND list, int column, DirectoryRef directory)
 {
+    ResultList& results = directory.results;
     if (!keys_.made())
-        keys_.make(records, streets);  // a load that ended early made none
+        keys_.make(directory);  // a load that ended early made none
     ascending_ = column == column_ ? !ascending_ : true;
     column_ = column;
     const auto rows = static_cast<std::size_t>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "directory/RecordTable.h"
-#include "directory/ResultList.h"
+#include "directory/Directory.h"
 #include "directory/SortKeys.h"
-#include "directory/StreetTable.h"
 
 #include <windows.h>
 
@@ -12,12 +10,11 @@
 class CResultsSort {
 public:
     // The keys, once per load.
-    void MakeKeys(const RecordTable& records, const StreetTable& streets) { keys_.make(records, streets); }
+    void MakeKeys(DirectoryView directory) { keys_.make(directory); }
 
     // A click on a heading: that column ascending, a second click the other
     // way. Sorts the list's rows and shows the arrow.
-    void OnHeadingClick(HWND list, int column, ResultList& results, const RecordTable& records,
-                        const StreetTable& streets);
+    void OnHeadingClick(HWND list, int column, DirectoryRef directory);
     // File order again, as a search leaves it: no arrow.
     void Clear(HWND list);
 

@@ -175,7 +175,7 @@ private:
         for (int round = 0; round < rounds_; ++round) {
             keysMade_.push_back(Timed([&] {
                 SortKeys keys;
-                keys.make(dialog_.records, dialog_.streets);
+                keys.make({dialog_.results, dialog_.streets, dialog_.records});
             }));
             for (int column = 0; column < 3; ++column)
                 for (int way = 0; way < 2; ++way) {

@@ -2,6 +2,7 @@
 // keys, and the CSV text.
 #include "tests/directory/SampleFiles.h"
 
+#include "directory/Directory.h"
 #include "directory/ResultsCsv.h"
 #include "directory/RowLines.h"
 #include "directory/RowText.h"
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Directory {
-    RecordTable records;
-    StreetTable streets;
-    ResultList results;
-};
 
 struct Row {
     const char* name;   // UTF-8 here, Windows-1251 in the table
@@ -56,10 +51,10 @@ TEST(RowLines, NamePhoneAddressOrThePhoneAloneOneLineEachInTheGivenOrder)
 {
     const auto d = Make({{"Иванов И.И.", "123456", 0, "1"}, {"ООО \"Ромашка\"", "2-34-56", 1, "7"}});
     const int rows[] = {1, 0};
-    EXPECT_EQ(RowLines(d->results, d->records, d->streets, rows, RowLineFields::allColumns),
+    EXPECT_EQ(RowLines(*d, rows, RowLineFields::allColumns),
               W("ООО \"Ромашка\"\t2-34-56\tАрбат  д.7 \r\nИванов И.И.\t123456\tЛенина  д.1 "));
-    EXPECT_EQ(RowLines(d->results, d->records, d->streets, rows, RowLineFields::phone), "2-34-56\r\n123456");
-    EXPECT_EQ(RowLines(d->results, d->records, d->streets, {}, RowLineFields::phone), "");
+    EXPECT_EQ(RowLines(*d, rows, RowLineFields::phone), "2-34-56\r\n123456");
+    EXPECT_EQ(RowLines(*d, {}, RowLineFields::phone), "");
 }
 
 TEST(SortKeys, NamesInRussianOrderCaseIgnoredYoBesideYeTiesInFileOrder)
@@ -75,7 +70,7 @@ TEST(SortKeys, NamesInRussianOrderCaseIgnoredYoBesideYeTiesInFileOrder)
         {"яковлев", "1", 0, "1"}, // 7
     });
     SortKeys keys;
-    keys.make(d->records, d->streets);
+    keys.make(*d);
     const std::vector<std::uint16_t> all{0, 1, 2, 3, 4, 5, 6, 7};
     EXPECT_EQ(Sorted(keys, all, kNameColumn, true), (std::vector<std::uint16_t>{6, 4, 5, 0, 3, 1, 2, 7}));
     EXPECT_EQ(Sorted(keys, all, kNameColumn, false), (std::vector<std::uint16_t>{7, 2, 1, 3, 0, 4, 5, 6}));
@@ -93,7 +88,7 @@ TEST(SortKeys, PhonesByTheirDigitsAsANumberAddressesAlphabetically)
         {"e", "99-9", 0, "2"},     // 4: 999 again, after 0
     });
     SortKeys keys;
-    keys.make(d->records, d->streets);
+    keys.make(*d);
     const std::vector<std::uint16_t> all{0, 1, 2, 3, 4};
     EXPECT_EQ(Sorted(keys, all, kPhoneColumn, true), (std::vector<std::uint16_t>{3, 2, 0, 4, 1}));
     EXPECT_EQ(Sorted(keys, all, kPhoneColumn, false), (std::vector<std::uint16_t>{1, 0, 4, 2, 3}));
@@ -106,11 +101,11 @@ TEST(ResultsCsv, Utf8WithAMarkAHeaderAndQuotedFieldsWhereNeeded)
 {
     const auto d = Make({{"Иванов, Иван", "12\"34", 0, "1"}, {"Пётр", "5", 1, "2"}});
     const std::uint16_t order[] = {1, 0};
-    EXPECT_EQ(ResultsCsv(d->records, d->streets, order),
+    EXPECT_EQ(ResultsCsv(*d, order),
               "\xEF\xBB\xBF" "index,name,phone,address\r\n"
               "1,Пётр,5,Арбат  д.2 \r\n"
               "0,\"Иванов, Иван\",\"12\"\"34\",Ленина  д.1 \r\n");
-    EXPECT_EQ(ResultsCsv(d->records, d->streets, {}), "\xEF\xBB\xBF" "index,name,phone,address\r\n");
+    EXPECT_EQ(ResultsCsv(*d, {}), "\xEF\xBB\xBF" "index,name,phone,address\r\n");
 }
 
 }  // namespace

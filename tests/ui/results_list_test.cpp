@@ -266,7 +266,7 @@ TEST_F(ResultsListTest, ARightClickOpensTheListsMenu)
 TEST_F(ResultsListTest, AHeadingClickSortsBothWaysWithTheArrowAndASearchRestoresFileOrder)
 {
     SortKeys keys;
-    keys.make(sample.records, sample.streets);
+    keys.make({sample.identity, sample.streets, sample.records});
     std::vector<std::uint16_t> all(sample.identity.entries.begin(), sample.identity.entries.end());
     struct Step {
         int column;
@@ -455,7 +455,7 @@ LRESULT CALLBACK SaveOnRequest(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message != WM_APP)
         return DefSubclassProc(window, message, wParam, lParam);
     auto& save = *reinterpret_cast<PendingSave*>(data);
-    save.result = SaveResults(save.path, save.dialog->records, save.dialog->streets, save.entries);
+    save.result = SaveResults(save.path, {save.dialog->results, save.dialog->streets, save.dialog->records}, save.entries);
     return 0;
 }
 
@@ -475,8 +475,8 @@ TEST_F(ResultsListTest, TheExportWritesTheListsRowsAndReportsAFileThatCannotBeWr
         .ThenDo([&] {
             save.entries = Shown();
             ASSERT_EQ(save.entries.size(), 27135u);
-            EXPECT_TRUE(SaveResults(good.wstring(), dialog->records, dialog->streets, save.entries));
-            EXPECT_TRUE(FileBytes(good) == ResultsCsv(sample.records, sample.streets, save.entries));
+            EXPECT_TRUE(SaveResults(good.wstring(), {dialog->results, dialog->streets, dialog->records}, save.entries));
+            EXPECT_TRUE(FileBytes(good) == ResultsCsv({sample.identity, sample.streets, sample.records}, save.entries));
             ::SetWindowSubclass(*dialog, &SaveOnRequest, 7, reinterpret_cast<DWORD_PTR>(&save));
             ::PostMessageW(*dialog, WM_APP, 0, 0);
         })
@@ -529,7 +529,7 @@ TEST_F(ResultsListTest, SaveResultsAsksForAFileWithTheSaveDialog)
         .ThenDo([&] { PressKey(VK_RETURN); })
         .Then([&] { return std::filesystem::exists(target) && !FindMessageBox().window; })
         .ThenDo([&] {
-            EXPECT_TRUE(FileBytes(target) == ResultsCsv(sample.records, sample.streets, shown));
+            EXPECT_TRUE(FileBytes(target) == ResultsCsv({sample.identity, sample.streets, sample.records}, shown));
             PressKey(VK_ESCAPE);
         });
     EXPECT_EQ(Run(), IDCANCEL);
