@@ -13,16 +13,22 @@
 
 namespace {
 
-// What each Windows-1251 byte becomes in the output: up to seven bytes in
-// the low bytes of an entry, their count in the top byte. Escapes and the
-// conversion to UTF-8 are one lookup a byte.
-using ByteTable = std::array<std::uint64_t, 256>;
+// What each Windows-1251 byte becomes in the output: its bytes in the low
+// bytes of an entry, their count in the top byte. Escapes and the conversion
+// to UTF-8 are one lookup a byte. Three bytes hold any UTF-8 form of a
+// Windows-1251 character and any tsv or csv escape; json's \u escapes take six.
+template <class Entry>
+using ByteTable = std::array<Entry, 256>;
+using TextTable = ByteTable<std::uint32_t>;
+using JsonTable = ByteTable<std::uint64_t>;
 
-std::uint64_t Entry(std::string_view bytes) noexcept
+template <class Entry>
+Entry EntryOf(std::string_view bytes) noexcept
 {
-    std::uint64_t entry = std::uint64_t{bytes.size()} << 56;
+    constexpr int kCountShift = 8 * (sizeof(Entry) - 1);
+    Entry entry = static_cast<Entry>(static_cast<Entry>(bytes.size()) << kCountShift);
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        entry |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+        entry |= static_cast<Entry>(Entry{static_cast<unsigned char>(bytes[i])} << (8 * i));
     return entry;
 }
 
@@ -40,9 +46,10 @@ std::string HexEscape(char32_t codePoint)
 // Windows-1251, so that the text is valid JSON either way.
 enum class Escaping { none, tsv, csvQuoted, json };
 
-ByteTable MakeTable(Escaping escaping, TextEncoding encoding)
+template <class Entry>
+ByteTable<Entry> MakeTable(Escaping escaping, TextEncoding encoding)
 {
-    ByteTable table;
+    ByteTable<Entry> table;
     for (int b = 0; b < 256; ++b) {
         const char byte = static_cast<char>(b);
         const char32_t codePoint = Cp1251ToCodePoint(static_cast<unsigned char>(b));
@@ -71,7 +78,7 @@ ByteTable MakeTable(Escaping escaping, TextEncoding encoding)
                     out = HexEscape(codePoint);
             }
         }
-        table[static_cast<std::size_t>(b)] = Entry(out);
+        table[static_cast<std::size_t>(b)] = EntryOf<Entry>(out);
     }
     return table;
 }
@@ -79,38 +86,37 @@ ByteTable MakeTable(Escaping escaping, TextEncoding encoding)
 // The rows composed straight into one buffer, which goes out in large blocks.
 class RowBuffer {
 public:
-    explicit RowBuffer(std::ostream& out) : out_(out), bytes_(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+    explicit RowBuffer(std::ostream& out)
+        : out_(out), bytes_(std::make_unique_for_overwrite<char[]>(kBlock)), capacity_(kBlock)
+    {
+    }
     RowBuffer(const RowBuffer&) = delete;
     RowBuffer& operator=(const RowBuffer&) = delete;
 
     void ascii(std::string_view text)
     {
-        if (text.size() > kCapacity - kSlack - size_)
-            flush();
+        room(text.size());
         std::memcpy(bytes_.get() + size_, text.data(), text.size());
         size_ += text.size();
     }
     void number(std::uint64_t value)
     {
         room(24);
-        size_ = static_cast<std::size_t>(std::to_chars(bytes_.get() + size_, bytes_.get() + kCapacity, value).ptr -
+        size_ = static_cast<std::size_t>(std::to_chars(bytes_.get() + size_, bytes_.get() + capacity_, value).ptr -
                                          bytes_.get());
     }
-    // A text through the table; a long one in pieces, so that each fits.
-    void text(std::string_view cp1251, const ByteTable& table)
+    // A text through the table, one lookup and one store a byte.
+    template <class Entry>
+    void text(std::string_view cp1251, const ByteTable<Entry>& table)
     {
-        while (!cp1251.empty()) {
-            const std::size_t piece = std::min(cp1251.size(), kPiece);
-            room(piece * 8);
-            char* to = bytes_.get() + size_;
-            for (char c : cp1251.substr(0, piece)) {
-                const std::uint64_t entry = table[static_cast<unsigned char>(c)];
-                std::memcpy(to, &entry, 8);  // the top byte is overwritten by the next
-                to += entry >> 56;
-            }
-            size_ = static_cast<std::size_t>(to - bytes_.get());
-            cp1251.remove_prefix(piece);
+        room(cp1251.size() * sizeof(Entry));
+        char* to = bytes_.get() + size_;
+        for (char c : cp1251) {
+            const Entry entry = table[static_cast<unsigned char>(c)];
+            std::memcpy(to, &entry, sizeof entry);  // the bytes past the entry's count are overwritten by the next
+            to += entry >> (8 * (sizeof(Entry) - 1));
         }
+        size_ = static_cast<std::size_t>(to - bytes_.get());
     }
     void flush()
     {
@@ -119,18 +125,27 @@ public:
     }
 
 private:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 17;
-    static constexpr std::size_t kPiece = 4096;
+    static constexpr std::size_t kBlock = std::size_t{1} << 17;
     static constexpr std::size_t kSlack = 8;  // a table entry's full width past the last byte
 
     void room(std::size_t most)
     {
-        if (most + kSlack > kCapacity - size_)
-            flush();
+        if (most + kSlack > capacity_ - size_) [[unlikely]]
+            makeRoom(most);
+    }
+    // Out with what is there; a text longer than the block gets a larger one.
+    void makeRoom(std::size_t most)
+    {
+        flush();
+        if (most + kSlack > capacity_) {
+            capacity_ = most + kSlack;
+            bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
     }
 
     std::ostream& out_;
     std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_;
     std::size_t size_ = 0;
 };
 
@@ -150,11 +165,9 @@ class RowWriter {
 public:
     RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding)
         : buffer_(out), directory_(directory), format_(format),
-          table_(MakeTable(format == OutputFormat::tsv    ? Escaping::tsv
-                           : format == OutputFormat::json ? Escaping::json
-                                                          : Escaping::none,
-                           encoding)),
-          quotedTable_(MakeTable(Escaping::csvQuoted, encoding))
+          table_(MakeTable<std::uint32_t>(format == OutputFormat::tsv ? Escaping::tsv : Escaping::none, encoding)),
+          quotedTable_(MakeTable<std::uint32_t>(Escaping::csvQuoted, encoding)),
+          jsonTable_(MakeTable<std::uint64_t>(Escaping::json, encoding))
     {
     }
 
@@ -269,7 +282,7 @@ private:
             return;
         }
         buffer_.ascii("\"");
-        buffer_.text(field.text, table_);
+        buffer_.text(field.text, jsonTable_);
         buffer_.ascii("\"");
     }
     void jsonAddress(std::size_t index)
@@ -277,7 +290,7 @@ private:
         buffer_.ascii(",\"");
         buffer_.ascii(kAddress);
         buffer_.ascii("\":\"");
-        ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, table_); });
+        ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, jsonTable_); });
         buffer_.ascii("\"");
         first_ = true;
     }
@@ -292,8 +305,9 @@ private:
     RowBuffer buffer_;
     DirectoryView directory_;
     OutputFormat format_;
-    ByteTable table_;
-    ByteTable quotedTable_;
+    TextTable table_;
+    TextTable quotedTable_;
+    JsonTable jsonTable_;
     std::string address_;  // reused from row to row
     bool first_ = true;     // no separator before the next field
     bool firstRow_ = true;  // no separator before the next json object
