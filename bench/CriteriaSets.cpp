@@ -82,7 +82,7 @@ std::vector<NamedSearch> RealUseSearches(const RecordTable& records, const Stree
     house.similar = false;
     std::size_t dwelling = RecordWithApartment(records, 2 * records.size() / 3);
     house.houseText = std::string(records.text(TextField::house, dwelling));
-    house.apartmentText = std::string(records.text(TextField::apartment, dwelling));
+    house.apartmentText = std::to_string(records.apartment(dwelling));
     add("house_apartment_exact",
         "house = " + Quoted(house.houseText) + ", apartment = " + Quoted(house.apartmentText), house);
 

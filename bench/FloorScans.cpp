@@ -8,8 +8,9 @@
 FieldBuffers::FieldBuffers(const RecordTable& records) : streetIndices_(records.size())
 {
     for (std::size_t i = 0; i < records.size(); ++i) {
-        for (std::size_t f = 0; f < 6; ++f)
+        for (std::size_t f = 0; f < 5; ++f)
             texts_[f] += records.text(static_cast<TextField>(f), i);
+        apartments_ += std::to_string(records.apartment(i));
         streetIndices_[i] = records.streetIndex(i);
     }
 }
@@ -63,17 +64,17 @@ std::size_t FloorPass(const SearchCriteria& criteria, const FieldBuffers& fields
 {
     std::size_t count = 0;
     bool touched = false;
-    auto pass = [&](TextField field, const std::string& text) {
+    auto pass = [&](std::string_view bytes, const std::string& text) {
         if (IsWildcard(text))
             return;
         touched = true;
-        count += CountOccurrences(fields.bytes(field), text);
+        count += CountOccurrences(bytes, text);
     };
-    pass(TextField::phone, criteria.phoneText);
-    pass(TextField::name, criteria.nameText);
-    pass(TextField::house, criteria.houseText);
-    pass(TextField::building, criteria.buildingText);
-    pass(TextField::apartment, criteria.apartmentText);
+    pass(fields.bytes(TextField::phone), criteria.phoneText);
+    pass(fields.bytes(TextField::name), criteria.nameText);
+    pass(fields.bytes(TextField::house), criteria.houseText);
+    pass(fields.bytes(TextField::building), criteria.buildingText);
+    pass(fields.apartmentBytes(), criteria.apartmentText);
     if (!IsWildcard(criteria.streetText)) {
         touched = true;
         count += CountStreet(criteria.streetText, fields, streets);

@@ -17,10 +17,12 @@ public:
     explicit FieldBuffers(const RecordTable& records);
 
     std::string_view bytes(TextField field) const noexcept { return texts_[static_cast<std::size_t>(field)]; }
+    std::string_view apartmentBytes() const noexcept { return apartments_; }  // each number as "%u"
     const std::vector<std::uint16_t>& streetIndices() const noexcept { return streetIndices_; }
 
 private:
-    std::string texts_[6];
+    std::string texts_[5];
+    std::string apartments_;
     std::vector<std::uint16_t> streetIndices_;
 };
 

@@ -88,7 +88,8 @@ SqliteDirectory::SqliteDirectory(const RecordTable& records, const StreetTable& 
         BindBlob(database, raw, 3, records.text(TextField::house, i));
         BindBlob(database, raw, 4, records.text(TextField::houseSuffix, i));
         BindBlob(database, raw, 5, records.text(TextField::building, i));
-        BindBlob(database, raw, 6, records.text(TextField::apartment, i));
+        const std::string apartment = std::to_string(records.apartment(i));  // "%u", as the search tests it
+        BindBlob(database, raw, 6, apartment);
         BindBlob(database, raw, 7, records.text(TextField::phone, i));
         BindBlob(database, raw, 8, records.text(TextField::name, i));
         if (sqlite3_step(raw) != SQLITE_DONE)

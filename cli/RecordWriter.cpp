@@ -1,153 +1,334 @@
 #include "cli/RecordWriter.h"
 
-#include "cli/CliText.h"
-
 #include "directory/Cp1251.h"
 #include "directory/RecordSchema.h"
 #include "directory/RowText.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-struct Field {
-    std::string_view name;
-    std::string text;  // Windows-1251
-    bool number = false;
-};
+// What each Windows-1251 byte becomes in the output: its bytes in the low
+// bytes of an entry, their count in the top byte. Escapes and the conversion
+// to UTF-8 are one lookup a byte. Three bytes hold any UTF-8 form of a
+// Windows-1251 character and any tsv or csv escape; json's \u escapes take six.
+template <class Entry>
+using ByteTable = std::array<Entry, 256>;
+using TextTable = ByteTable<std::uint32_t>;
+using JsonTable = ByteTable<std::uint64_t>;
 
-std::vector<Field> RowOf(DirectoryView directory, std::size_t index, RowFields fields)
+template <class Entry>
+Entry EntryOf(std::string_view bytes) noexcept
 {
-    const RecordTable& records = directory.records;
-    const auto field = [&](RecordField f) -> Field {
-        const FieldInfo& info = FieldInfoOf(f);
-        if (info.type == FieldType::number16)
-            return {info.name, std::to_string(records.number(f, index)), true};
-        return {info.name, std::string(records.text(ColumnOf(f), index))};
-    };
-    std::vector<Field> row{{"index", std::to_string(index), true}};
-    if (fields == RowFields::listColumns) {
-        row.push_back(field(RecordField::name));
-        row.push_back(field(RecordField::phone));
-    } else {
-        for (const FieldInfo& info : kRecordFields) {
-            row.push_back(field(info.field));
-            if (info.field == RecordField::streetIndex)
-                row.push_back({"street", std::string(directory.streets.nameAt(records.streetIndex(index)))});
-        }
-    }
-    row.push_back({"address", ComposeAddress(directory, index)});
-    return row;
+    constexpr int kCountShift = 8 * (sizeof(Entry) - 1);
+    Entry entry = static_cast<Entry>(static_cast<Entry>(bytes.size()) << kCountShift);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        entry |= static_cast<Entry>(Entry{static_cast<unsigned char>(bytes[i])} << (8 * i));
+    return entry;
 }
 
-std::string TsvEscaped(std::string_view text)
+std::string HexEscape(char32_t codePoint)
 {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
-        }
-    }
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out = "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kDigits[(codePoint >> shift) & 0xF];
     return out;
 }
 
-std::string CsvQuoted(std::string_view text)
+// tsv: \t \n \r \\ escaped. csv inside quotes: " doubled. json: a string's
+// escapes, and \u escapes for non-ASCII letters when the output is
+// Windows-1251, so that the text is valid JSON either way.
+enum class Escaping { none, tsv, csvQuoted, json };
+
+template <class Entry>
+ByteTable<Entry> MakeTable(Escaping escaping, TextEncoding encoding)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
-        return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    ByteTable<Entry> table;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const char32_t codePoint = Cp1251ToCodePoint(static_cast<unsigned char>(b));
+        std::string out = encoding == TextEncoding::utf8 ? Cp1251ToUtf8(std::string_view(&byte, 1)) : std::string(1, byte);
+        if (escaping == Escaping::tsv) {
+            switch (byte) {
+            case '\t': out = "\\t"; break;
+            case '\n': out = "\\n"; break;
+            case '\r': out = "\\r"; break;
+            case '\\': out = "\\\\"; break;
+            default: break;
+            }
+        } else if (escaping == Escaping::csvQuoted && byte == '"') {
+            out = "\"\"";
+        } else if (escaping == Escaping::json) {
+            switch (codePoint) {
+            case U'"': out = "\\\""; break;
+            case U'\\': out = "\\\\"; break;
+            case U'\b': out = "\\b"; break;
+            case U'\f': out = "\\f"; break;
+            case U'\n': out = "\\n"; break;
+            case U'\r': out = "\\r"; break;
+            case U'\t': out = "\\t"; break;
+            default:
+                if (codePoint < 0x20 || (codePoint >= 0x80 && encoding == TextEncoding::cp1251))
+                    out = HexEscape(codePoint);
+            }
+        }
+        table[static_cast<std::size_t>(b)] = EntryOf<Entry>(out);
     }
-    return out + '"';
+    return table;
 }
 
-void AppendHex4(std::string& out, char32_t codePoint)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        out += kDigits[(codePoint >> shift) & 0xF];
-}
+// The rows composed straight into one buffer, which goes out in large blocks.
+class RowBuffer {
+public:
+    explicit RowBuffer(std::ostream& out)
+        : out_(out), bytes_(std::make_unique_for_overwrite<char[]>(kBlock)), capacity_(kBlock)
+    {
+    }
+    RowBuffer(const RowBuffer&) = delete;
+    RowBuffer& operator=(const RowBuffer&) = delete;
 
-// A JSON string. Non-ASCII letters are UTF-8, or \u escapes when the output
-// is Windows-1251, so that the text is valid JSON either way.
-std::string JsonString(std::string_view cp1251, TextEncoding encoding)
-{
-    std::string out = "\"";
-    for (char c : cp1251) {
-        const char32_t codePoint = Cp1251ToCodePoint(static_cast<unsigned char>(c));
-        switch (codePoint) {
-        case U'"': out += "\\\""; break;
-        case U'\\': out += "\\\\"; break;
-        case U'\b': out += "\\b"; break;
-        case U'\f': out += "\\f"; break;
-        case U'\n': out += "\\n"; break;
-        case U'\r': out += "\\r"; break;
-        case U'\t': out += "\\t"; break;
-        default:
-            if (codePoint < 0x20 || (codePoint >= 0x80 && encoding == TextEncoding::cp1251))
-                AppendHex4(out, codePoint);
-            else
-                out += Cp1251ToUtf8(std::string_view(&c, 1));
+    void ascii(std::string_view text)
+    {
+        room(text.size());
+        std::memcpy(bytes_.get() + size_, text.data(), text.size());
+        size_ += text.size();
+    }
+    void number(std::uint64_t value)
+    {
+        room(24);
+        size_ = static_cast<std::size_t>(std::to_chars(bytes_.get() + size_, bytes_.get() + capacity_, value).ptr -
+                                         bytes_.get());
+    }
+    // A text through the table, one lookup and one store a byte.
+    template <class Entry>
+    void text(std::string_view cp1251, const ByteTable<Entry>& table)
+    {
+        room(cp1251.size() * sizeof(Entry));
+        char* to = bytes_.get() + size_;
+        for (char c : cp1251) {
+            const Entry entry = table[static_cast<unsigned char>(c)];
+            std::memcpy(to, &entry, sizeof entry);  // the bytes past the entry's count are overwritten by the next
+            to += entry >> (8 * (sizeof(Entry) - 1));
+        }
+        size_ = static_cast<std::size_t>(to - bytes_.get());
+    }
+    void flush()
+    {
+        out_.write(bytes_.get(), static_cast<std::streamsize>(size_));
+        size_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 17;
+    static constexpr std::size_t kSlack = 8;  // a table entry's full width past the last byte
+
+    void room(std::size_t most)
+    {
+        if (most + kSlack > capacity_ - size_) [[unlikely]]
+            makeRoom(most);
+    }
+    // Out with what is there; a text longer than the block gets a larger one.
+    void makeRoom(std::size_t most)
+    {
+        flush();
+        if (most + kSlack > capacity_) {
+            capacity_ = most + kSlack;
+            bytes_ = std::make_unique_for_overwrite<char[]>(capacity_);
         }
     }
-    return out + '"';
-}
 
-std::string JoinedLine(const std::vector<Field>& row, OutputFormat format)
-{
-    std::string line;
-    for (const Field& field : row) {
-        if (&field != &row.front())
-            line += format == OutputFormat::tsv ? '\t' : ',';
-        line += format == OutputFormat::tsv ? TsvEscaped(field.text) : CsvQuoted(field.text);
-    }
-    return line + (format == OutputFormat::tsv ? "\n" : "\r\n");
-}
+    std::ostream& out_;
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_;
+    std::size_t size_ = 0;
+};
 
-std::string JsonObject(const std::vector<Field>& row, TextEncoding encoding)
-{
-    std::string object = "{";
-    for (const Field& field : row) {
-        if (&field != &row.front())
-            object += ',';
-        object += '"';
-        object += field.name;
-        object += "\":";
-        object += field.number ? field.text : JsonString(field.text, encoding);
+// One field of a row: a number, or a text in Windows-1251.
+struct Field {
+    std::string_view name;
+    bool isNumber = false;
+    std::uint64_t number = 0;
+    std::string_view text;
+};
+
+constexpr std::string_view kStreet = "street";
+constexpr std::string_view kAddress = "address";
+
+// Writes one row in one format, its fields in order; the address last.
+class RowWriter {
+public:
+    RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding)
+        : buffer_(out), directory_(directory), format_(format),
+          table_(MakeTable<std::uint32_t>(format == OutputFormat::tsv ? Escaping::tsv : Escaping::none, encoding)),
+          quotedTable_(MakeTable<std::uint32_t>(Escaping::csvQuoted, encoding)),
+          jsonTable_(MakeTable<std::uint64_t>(Escaping::json, encoding))
+    {
     }
-    return object + '}';
-}
+
+    void header(RowFields fields)
+    {
+        forEachField(0, fields, [&](const Field& field) { separated(field.name); });
+        separated(kAddress);
+        buffer_.ascii("\r\n");
+        first_ = true;
+    }
+
+    void row(std::size_t index, RowFields fields)
+    {
+        if (format_ == OutputFormat::json) {
+            buffer_.ascii(firstRow_ ? "\n{" : ",\n{");
+            firstRow_ = false;
+            first_ = true;
+            forEachField(index, RowFields::allFields, [&](const Field& field) { jsonField(field); });
+            jsonAddress(index);
+            buffer_.ascii("}");
+            return;
+        }
+        forEachField(index, fields, [&](const Field& field) {
+            if (field.isNumber)
+                separatedNumber(field.number);
+            else
+                separatedText(field.text);
+        });
+        separator();
+        if (format_ == OutputFormat::tsv) {
+            ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, table_); });
+            buffer_.ascii("\n");
+        } else {
+            csvText(address(index));
+            buffer_.ascii("\r\n");
+        }
+        first_ = true;
+    }
+
+    RowBuffer& buffer() noexcept { return buffer_; }
+
+private:
+    // The fields before the address: the index, then the list's two columns
+    // or every field of the record (the street's name after its index).
+    template <class Visit>
+    void forEachField(std::size_t index, RowFields fields, const Visit& visit) const
+    {
+        const RecordTable& records = directory_.records;
+        const auto field = [&](const FieldInfo& info) {
+            if (info.type == FieldType::number16)
+                return Field{info.name, true, records.number(info.field, index), {}};
+            return Field{info.name, false, 0, records.text(ColumnOf(info.field), index)};
+        };
+        visit(Field{"index", true, index, {}});
+        if (fields == RowFields::listColumns) {
+            visit(field(FieldInfoOf(RecordField::name)));
+            visit(field(FieldInfoOf(RecordField::phone)));
+        } else {
+            for (const FieldInfo& info : kRecordFields) {
+                visit(field(info));
+                if (info.field == RecordField::streetIndex)
+                    visit(Field{kStreet, false, 0, directory_.streets.nameAt(records.streetIndex(index))});
+            }
+        }
+    }
+
+    void separator()
+    {
+        if (!first_)
+            buffer_.ascii(format_ == OutputFormat::tsv ? "\t" : ",");
+        first_ = false;
+    }
+    void separated(std::string_view ascii)
+    {
+        separator();
+        buffer_.ascii(ascii);
+    }
+    void separatedNumber(std::uint64_t value)
+    {
+        separator();
+        buffer_.number(value);
+    }
+    void separatedText(std::string_view cp1251)
+    {
+        separator();
+        if (format_ == OutputFormat::tsv)
+            buffer_.text(cp1251, table_);
+        else
+            csvText(cp1251);
+    }
+    // RFC 4180: quoted, quotes doubled, when it holds a comma, a quote or a line end.
+    void csvText(std::string_view cp1251)
+    {
+        if (cp1251.find_first_of(",\"\r\n") == std::string_view::npos) {
+            buffer_.text(cp1251, table_);
+            return;
+        }
+        buffer_.ascii("\"");
+        buffer_.text(cp1251, quotedTable_);
+        buffer_.ascii("\"");
+    }
+    void jsonField(const Field& field)
+    {
+        if (!first_)
+            buffer_.ascii(",");
+        first_ = false;
+        buffer_.ascii("\"");
+        buffer_.ascii(field.name);
+        buffer_.ascii("\":");
+        if (field.isNumber) {
+            buffer_.number(field.number);
+            return;
+        }
+        buffer_.ascii("\"");
+        buffer_.text(field.text, jsonTable_);
+        buffer_.ascii("\"");
+    }
+    void jsonAddress(std::size_t index)
+    {
+        buffer_.ascii(",\"");
+        buffer_.ascii(kAddress);
+        buffer_.ascii("\":\"");
+        ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, jsonTable_); });
+        buffer_.ascii("\"");
+        first_ = true;
+    }
+    // The whole address, for a format that must see it before writing it.
+    std::string_view address(std::size_t index)
+    {
+        address_.clear();
+        ForEachAddressPiece(directory_, index, [&](std::string_view piece) { address_ += piece; });
+        return address_;
+    }
+
+    RowBuffer buffer_;
+    DirectoryView directory_;
+    OutputFormat format_;
+    TextTable table_;
+    TextTable quotedTable_;
+    JsonTable jsonTable_;
+    std::string address_;  // reused from row to row
+    bool first_ = true;     // no separator before the next field
+    bool firstRow_ = true;  // no separator before the next json object
+};
 
 }  // namespace
 
 void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,
                   OutputFormat format, TextEncoding encoding, RowFields fields)
 {
+    RowWriter writer(out, directory, format, encoding);
     if (format == OutputFormat::json) {
-        out << '[';
-        for (std::size_t i = 0; i < indices.size(); ++i)
-            out << (i == 0 ? "\n" : ",\n")
-                << JsonObject(RowOf(directory, indices[i], RowFields::allFields), encoding);
-        out << (indices.empty() ? "]\n" : "\n]\n");
-        return;
+        writer.buffer().ascii("[");
+        for (std::uint16_t index : indices)
+            writer.row(index, RowFields::allFields);
+        writer.buffer().ascii(indices.empty() ? "]\n" : "\n]\n");
+    } else {
+        if (format == OutputFormat::csv)
+            writer.header(fields);
+        for (std::uint16_t index : indices)
+            writer.row(index, fields);
     }
-    if (format == OutputFormat::csv) {
-        // The names come from a row itself, so the header cannot disagree with the rows.
-        std::vector<Field> header;
-        for (const Field& field : RowOf(directory, 0, fields))
-            header.push_back({field.name, std::string(field.name)});
-        out << JoinedLine(header, format);
-    }
-    for (std::uint16_t index : indices)
-        out << EncodeText(JoinedLine(RowOf(directory, index, fields), format), encoding);
+    writer.buffer().flush();
 }

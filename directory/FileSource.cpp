@@ -24,6 +24,9 @@ FileSource::FileSource(const std::filesystem::path& path)
     file_.reset(OpenForReading(path));
     if (!file_)
         return;
+    // The archive reads in large blocks of its own: straight into its buffer,
+    // not through a second one.
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (error) {
         file_.reset();

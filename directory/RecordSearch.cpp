@@ -8,6 +8,7 @@
 #include <numeric>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -159,10 +160,49 @@ std::optional<std::uint16_t> ApartmentNumber(std::string_view text) noexcept
     return number;
 }
 
+// What a text test reads: a text column of the table, or the apartment
+// numbers written out as "%u", which the scan makes for itself when a
+// similar apartment criterion needs them.
+enum class Searched : std::uint8_t { phone, name, house, building, apartment };
+
+constexpr TextField ColumnOf(Searched searched) noexcept
+{
+    switch (searched) {
+    case Searched::phone: return TextField::phone;
+    case Searched::name: return TextField::name;
+    case Searched::house: return TextField::house;
+    default: return TextField::building;
+    }
+}
+
+// The "%u" texts of the apartment numbers, laid end to end as a column.
+struct ApartmentColumn {
+    std::string bytes;
+    std::vector<std::uint32_t> ends;
+
+    explicit ApartmentColumn(const RecordTable& records)
+    {
+        const std::span<const std::uint16_t> numbers = records.apartments();
+        bytes.resize(numbers.size() * 5);
+        ends.resize(numbers.size());
+        char* to = bytes.data();
+        for (std::size_t r = 0; r < numbers.size(); ++r) {
+            to = std::to_chars(to, bytes.data() + bytes.size(), numbers[r]).ptr;
+            ends[r] = static_cast<std::uint32_t>(to - bytes.data());
+        }
+        bytes.resize(static_cast<std::size_t>(to - bytes.data()));
+    }
+    std::string_view text(std::size_t r) const noexcept
+    {
+        const std::size_t begin = r == 0 ? 0 : ends[r - 1];
+        return std::string_view(bytes.data() + begin, ends[r] - begin);
+    }
+};
+
 // One text criterion that is not always met. The needle is folded when the
 // search ignores case or ё.
 struct TextTest {
-    TextField field;
+    Searched field;
     std::string needle;
     bool similar;
 };
@@ -184,14 +224,18 @@ public:
     {
         if (criteria.ignoreCase || criteria.yoAsYe)
             fold_ = MakeFoldTable(criteria.ignoreCase, criteria.yoAsYe);
-        addTest(TextField::phone, criteria.phoneText, criteria.similar);
-        addTest(TextField::name, criteria.nameText, criteria.similar);
-        addTest(TextField::house, criteria.houseText, criteria.similar);
-        addTest(TextField::building, criteria.buildingText, criteria.similar);
-        addTest(TextField::apartment, criteria.apartmentText, criteria.similar);
+        addTest(Searched::phone, criteria.phoneText, criteria.similar);
+        addTest(Searched::name, criteria.nameText, criteria.similar);
+        addTest(Searched::house, criteria.houseText, criteria.similar);
+        addTest(Searched::building, criteria.buildingText, criteria.similar);
+        addTest(Searched::apartment, criteria.apartmentText, criteria.similar);
         if (!IsWildcard(criteria.streetText))
             matchStreets(criteria.streetText, streets);
         chooseLead();
+        // What is left of the apartment is a similar test: it reads the texts.
+        if ((leadTest_.field == Searched::apartment && lead_ == Lead::text) ||
+            std::any_of(tests_.begin(), tests_.end(), [](const TextTest& t) { return t.field == Searched::apartment; }))
+            apartments_.emplace(records_);
     }
 
     // Appends the hits among records [first, last).
@@ -241,7 +285,7 @@ public:
     }
 
 private:
-    void addTest(TextField field, const std::string& text, bool similar)
+    void addTest(Searched field, const std::string& text, bool similar)
     {
         if (IsWildcard(text) || (similar && text.empty()))  // the empty text occurs in every text
             return;
@@ -270,7 +314,7 @@ private:
     void chooseLead()
     {
         const auto find = [&](auto&& which) { return std::find_if(tests_.begin(), tests_.end(), which); };
-        const auto exactApartment = find([](const TextTest& t) { return t.field == TextField::apartment && !t.similar; });
+        const auto exactApartment = find([](const TextTest& t) { return t.field == Searched::apartment && !t.similar; });
         const auto exactText = find([](const TextTest& t) { return !t.similar && !t.needle.empty(); });
         const auto similarText = find([](const TextTest& t) { return t.similar; });
         if (testStreet_ && !anyStreet_) {
@@ -334,9 +378,12 @@ private:
     template <class Found>
     void forEachTextHit(std::size_t first, std::size_t last, const Found& found)
     {
-        const std::uint32_t* ends = records_.textEnds(leadTest_.field).data();
+        const bool apartments = leadTest_.field == Searched::apartment;
+        const std::uint32_t* ends =
+            apartments ? apartments_->ends.data() : records_.textEnds(ColumnOf(leadTest_.field)).data();
+        const char* column = apartments ? apartments_->bytes.data() : records_.columnData(ColumnOf(leadTest_.field));
         const std::size_t base = first == 0 ? 0 : ends[first - 1];
-        std::string_view bytes(records_.columnData(leadTest_.field) + base, ends[last - 1] - base);
+        std::string_view bytes(column + base, ends[last - 1] - base);
         if (fold_) {
             foldedBlock_ = Fold(bytes, *fold_);
             bytes = foldedBlock_;
@@ -371,9 +418,14 @@ private:
                 return false;
         }
         for (const TextTest& test : tests_)
-            if (!meets(test, records_.text(test.field, r)))
+            if (!meets(test, textOf(test.field, r)))
                 return false;
         return true;
+    }
+
+    std::string_view textOf(Searched field, std::size_t r) const noexcept
+    {
+        return field == Searched::apartment ? apartments_->text(r) : records_.text(ColumnOf(field), r);
     }
 
     bool meets(const TextTest& test, std::string_view text)
@@ -404,6 +456,7 @@ private:
     bool anyStreet_ = false;
     std::optional<std::uint16_t> onlyStreet_;  // when exactly one street matches
     std::array<bool, kStreetCount + 1> streetMatches_{};  // the last: any index beyond the table
+    std::optional<ApartmentColumn> apartments_;  // only for a similar apartment test
     std::string foldedBlock_;  // the lead's block, while it is searched
     std::string scratch_;      // one candidate's text
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -113,9 +112,6 @@ void RecordTable::endRecord()
             if (column(field).count == loaded_)
                 appendText(field, {});
     }
-    char digits[16];
-    const char* const end = std::to_chars(digits, digits + sizeof digits, nextApartment_).ptr;
-    appendText(TextField::apartment, std::string_view(digits, static_cast<std::size_t>(end - digits)));
     apartments_[loaded_] = nextApartment_;
     streetIndices_[loaded_] = nextStreetIndex_;
     nextApartment_ = nextStreetIndex_ = 0;

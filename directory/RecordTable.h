@@ -20,7 +20,6 @@ enum class TextField : std::uint8_t {
     building,
     phone,
     name,
-    apartment,  // the apartment number written as unsigned decimal ("%u")
 };
 
 // The column of a text field of the record.
@@ -102,7 +101,7 @@ private:
         std::unique_ptr<std::uint32_t[]> ends;  // ends[i]: one past the last byte of text i
         std::size_t count = 0;                  // texts in the column
     };
-    static constexpr std::size_t kFieldCount = 6;
+    static constexpr std::size_t kFieldCount = 5;
 
     Column& column(TextField field) noexcept { return columns_[static_cast<std::size_t>(field)]; }
     const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }

@@ -1,36 +1,9 @@
 #include "directory/RowText.h"
 
-namespace {
-
-// Windows-1251 bytes: д = E4, к = EA, в = E2.
-constexpr std::string_view kHousePrefix = "  \xE4.";       // "  д."
-constexpr std::string_view kBuildingPrefix = ",\xEA.";     // ",к."
-constexpr std::string_view kApartmentPrefix = ",\xEA\xE2.";  // ",кв."
-constexpr std::string_view kNoBuilding = "0";
-
-}  // namespace
-
-// "%s  д.%s%s%s%s": street, house, suffix, building part, apartment part.
-// House and building were trimmed when the record was stored.
 std::string ComposeAddress(DirectoryView directory, std::size_t recordIndex)
 {
-    const RecordTable& records = directory.records;
-    const std::string_view building = records.text(TextField::building, recordIndex);
-    std::string address(directory.streets.nameAt(records.streetIndex(recordIndex)));
-    address += kHousePrefix;
-    address += records.text(TextField::house, recordIndex);
-    address += records.text(TextField::houseSuffix, recordIndex);
-    if (building == kNoBuilding) {
-        address += ' ';
-    } else {
-        address += kBuildingPrefix;
-        address += building;
-        address += ' ';
-    }
-    if (records.apartment(recordIndex) != 0) {
-        address += kApartmentPrefix;
-        address += records.text(TextField::apartment, recordIndex);
-    }
+    std::string address;
+    ForEachAddressPiece(directory, recordIndex, [&](std::string_view piece) { address += piece; });
     return address;
 }
 

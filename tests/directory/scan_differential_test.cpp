@@ -76,7 +76,7 @@ SearchCriteria DrawCriteria(const Directory& d, Draw& draw)
     c.nameText = CriterionFrom(d.records.text(TextField::name, r), draw);
     c.houseText = CriterionFrom(d.records.text(TextField::house, r), draw);
     c.buildingText = CriterionFrom(d.records.text(TextField::building, r), draw);
-    c.apartmentText = CriterionFrom(d.records.text(TextField::apartment, r), draw);
+    c.apartmentText = CriterionFrom(std::to_string(d.records.apartment(r)), draw);
     c.streetText = CriterionFrom(d.streets.nameAt(d.records.streetIndex(r)), draw);
     c.similar = draw.below(2) == 0;
     c.ignoreCase = draw.below(4) == 0;
