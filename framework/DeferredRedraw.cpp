@@ -1,25 +1,34 @@
 #include "framework/DeferredRedraw.h"
 
-CDeferredRedraw::CDeferredRedraw(CWnd& window) noexcept
-    : window_(window), deferred_(window.GetSafeHwnd() && window.IsWindowVisible())
+namespace {
+
+void SetRedraw(HWND window, bool on) noexcept
+{
+    ::DefWindowProcW(window, WM_SETREDRAW, on ? TRUE : FALSE, 0);
+}
+
+}  // namespace
+
+CDeferredRedraw::CDeferredRedraw(HWND window) noexcept
+    : window_(window), deferred_(window && ::IsWindowVisible(window))
 {
     if (deferred_)
-        window_.SendMessage(WM_SETREDRAW, FALSE);
+        SetRedraw(window_, false);
 }
 
 CDeferredRedraw::~CDeferredRedraw()
 {
     if (!deferred_)
         return;
-    window_.SendMessage(WM_SETREDRAW, TRUE);
+    SetRedraw(window_, true);
     ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
-void CDeferredRedraw::PaintNow(HWND part) noexcept
+void CDeferredRedraw::PaintNow() noexcept
 {
     if (!deferred_)
         return;
-    window_.SendMessage(WM_SETREDRAW, TRUE);
-    ::RedrawWindow(part, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    window_.SendMessage(WM_SETREDRAW, FALSE);
+    SetRedraw(window_, true);
+    ::RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    SetRedraw(window_, false);
 }

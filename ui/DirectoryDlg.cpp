@@ -179,8 +179,8 @@ void CDirectoryDlg::OnSearch()
 {
     UpdateData(TRUE);
     CWaitCursor wait;
-    CDeferredRedraw drawing(*this);  // the window is painted once, when the search is done
-    CThrottledProgress bar(progress, drawing);  // every position, painted at most once a frame
+    CDeferredRedraw listDrawing(listView);  // the list's steps paint nothing; it is painted once, when done
+    CThrottledProgress bar(progress);  // every position, painted at most once a frame
 
     const std::optional<std::string> texts[] = {
         CriterionText(nameBox),  CriterionText(phoneBox),    CriterionText(streetBox),

@@ -1,7 +1,7 @@
 #include "ui/ThrottledProgress.h"
 
-CThrottledProgress::CThrottledProgress(CProgressCtrl& bar, CDeferredRedraw& drawing, Clock::duration frame) noexcept
-    : bar_(bar), drawing_(drawing), frame_(frame), lastPaint_(Clock::now())
+CThrottledProgress::CThrottledProgress(CProgressCtrl& bar, Clock::duration frame) noexcept
+    : bar_(bar), drawing_(bar), frame_(frame), lastPaint_(Clock::now())
 {
 }
 
@@ -10,6 +10,6 @@ void CThrottledProgress::SetPos(int position)
     bar_.SetPos(position);
     if (Clock::now() - lastPaint_ < frame_)
         return;
-    drawing_.PaintNow(bar_);
+    drawing_.PaintNow();
     lastPaint_ = Clock::now();
 }

@@ -23,6 +23,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -58,6 +59,7 @@ double Median(std::vector<double> values)
 struct Figures {
     std::vector<double> onSearch;      // the Search button's command, as the window handles it
     std::vector<double> unthrottled;   // OnSearch's steps with every bar move and list step painted at once
+    std::vector<double> windowDeferred;  // the same steps with the whole window's drawing off, as before
     std::vector<double> withPaint;     // the same, and the window repainted
     std::vector<double> unthrottledPaint;  // the steps as they were, and the window repainted
     std::vector<double> withProgress;  // ScanRecords moving the window's progress bar
@@ -84,6 +86,8 @@ public:
                 f.onSearch.push_back(Timed([&] { ClickSearch(window); }));
                 ::UpdateWindow(window);
                 f.unthrottled.push_back(Timed([&] { UnthrottledSearch(); }));
+                ::UpdateWindow(window);
+                f.windowDeferred.push_back(Timed([&] { WindowDeferredSearch(window); }));
                 ::UpdateWindow(window);
                 ::UpdateWindow(window);  // nothing left to paint from the run before
                 f.withPaint.push_back(Timed([&] {
@@ -124,19 +128,22 @@ public:
                     Median(copies_));
 
         std::printf("medians of %d rounds, microseconds; \"unthrottled\" is OnSearch's steps with every bar move"
-                    " painted at once; \"bar\" is the share of that which the 100 moves of the progress bar take,"
+                    " painted at once; \"win-defer\" the same steps with the whole window's drawing off and the bar"
+                    " painted at most once a frame (ratios: that / OnSearch); \"bar\" is the share of that which the 100 moves of the progress bar take,"
                     " \"list\" that of emptying the list and setting its count\n",
                     rounds_);
-        std::printf("%-22s %6s %9s %11s %7s %9s %11s %9s %9s %7s %9s %5s %5s\n", "search", "hits", "OnSearch",
-                    "unthrottled", "ratio", "+paint", "unthr+paint", "scan+bar", "list", "scan", "OnS/scan", "bar", "list");
+        std::printf("%-22s %6s %9s %11s %7s %9s %7s %9s %11s %9s %9s %7s %9s %5s %5s\n", "search", "hits", "OnSearch",
+                    "unthrottled", "ratio", "win-defer", "ratio", "+paint", "unthr+paint", "scan+bar", "list", "scan",
+                    "OnS/scan", "bar", "list");
         for (std::size_t s = 0; s < searches_.size(); ++s) {
             const Figures& f = figures_[s];
             const double onSearch = Median(f.onSearch), paint = Median(f.withPaint);
             const double withBar = Median(f.withProgress), bare = Median(f.bareScan);
             const double list = Median(f.listRefresh), unthrottled = Median(f.unthrottled);
-            std::printf("%-22s %6u %9.0f %11.0f %6.1fx %9.0f %11.0f %9.0f %9.0f %7.1f %8.0fx %4.0f%% %4.0f%%\n",
+            const double windowDeferred = Median(f.windowDeferred);
+            std::printf("%-22s %6u %9.0f %11.0f %6.1fx %9.0f %6.2fx %9.0f %11.0f %9.0f %9.0f %7.1f %8.0fx %4.0f%% %4.0f%%\n",
                         searches_[s].slug.c_str(), hits_.empty() ? 0u : hits_[s], onSearch, unthrottled,
-                        unthrottled / onSearch, paint, Median(f.unthrottledPaint), withBar, list, bare, onSearch / bare,
+                        unthrottled / onSearch, windowDeferred, windowDeferred / onSearch, paint, Median(f.unthrottledPaint), withBar, list, bare, onSearch / bare,
                         100.0 * (withBar - bare) / unthrottled, 100.0 * list / unthrottled);
         }
         if (mismatch_)
@@ -194,13 +201,41 @@ private:
         }
     }
 
-    // OnSearch's steps with each progress move and each list step drawn
-    // as it happens, as the window searched before the bar was throttled.
-    void UnthrottledSearch()
+    // OnSearch's steps as the window ran them with the whole window's drawing
+    // off (WM_SETREDRAW to the dialog) and the bar painted at most once a
+    // frame, before only the list and the bar were deferred.
+    void WindowDeferredSearch(HWND window)
     {
         CDirectoryDlg& d = dialog_;
         d.UpdateData(TRUE);
         CWaitCursor wait;
+        ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+        auto lastPaint = std::chrono::steady_clock::now();
+        auto setPos = [&](int position) {
+            d.progress.SetPos(position);
+            if (std::chrono::steady_clock::now() - lastPaint < std::chrono::milliseconds(16))
+                return;
+            ::SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+            ::RedrawWindow(d.progress, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+            lastPaint = std::chrono::steady_clock::now();
+        };
+        const SearchCriteria criteria = CriteriaInTheBoxes();
+        ScanRecords(criteria, d.records, d.streets, d.results,
+                    [&](std::size_t i) { setPos(static_cast<int>(i)); });
+        d.listView.DeleteAllItems();
+        d.listView.SetItemCountEx(d.results.count, LVSICF_NOINVALIDATEALL);
+        setPos(0);
+        d.sort.Clear(d.listView);
+        wait.Restore();
+        ::SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+
+    SearchCriteria CriteriaInTheBoxes() const
+    {
+        CDirectoryDlg& d = dialog_;
         SearchCriteria criteria;
         criteria.nameText = WideToCp1251(d.nameBox.GetWindowText()).value_or("");
         criteria.phoneText = WideToCp1251(d.phoneBox.GetWindowText()).value_or("");
@@ -209,6 +244,17 @@ private:
         criteria.buildingText = WideToCp1251(d.buildingBox.GetWindowText()).value_or("");
         criteria.apartmentText = WideToCp1251(d.apartmentBox.GetWindowText()).value_or("");
         criteria.similar = d.similar != 0;
+        return criteria;
+    }
+
+    // OnSearch's steps with each progress move and each list step drawn
+    // as it happens, as the window searched before the bar was throttled.
+    void UnthrottledSearch()
+    {
+        CDirectoryDlg& d = dialog_;
+        d.UpdateData(TRUE);
+        CWaitCursor wait;
+        const SearchCriteria criteria = CriteriaInTheBoxes();
         ScanRecords(criteria, d.records, d.streets, d.results,
                     [&](std::size_t i) { d.progress.SetPos(static_cast<int>(i)); });
         d.listView.DeleteAllItems();

@@ -48,8 +48,7 @@ TEST_F(DirectoryWindowTest, TheBarTakesEveryPositionAndIsPaintedAtMostOnceAFrame
             ::UpdateWindow(*dialog);
             ::SetWindowSubclass(bar, &WatchBar, 1, reinterpret_cast<DWORD_PTR>(&seen));
             {
-                CDeferredRedraw drawing(*dialog);
-                CThrottledProgress throttled(dialog->progress, drawing, c.frame);
+                CThrottledProgress throttled(dialog->progress, c.frame);
                 for (int position : {270, 541, 812, 1083, 0}) {
                     std::this_thread::sleep_for(c.between);
                     throttled.SetPos(position);
@@ -90,6 +89,56 @@ TEST_F(DirectoryWindowTest, ASearchLeavesTheWindowToBePaintedOnce)
         EXPECT_FALSE(::GetUpdateRect(List(), &update, FALSE));
         EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
         ::RemoveWindowSubclass(bar, &WatchBar, 1);
+        PressKey(VK_ESCAPE);
+    });
+    EXPECT_EQ(Run(), IDCANCEL);
+}
+
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    if (message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND)
+        ++*reinterpret_cast<int*>(data);
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The list and its header paint nothing while a search runs, yet the list
+// keeps its scroll bar up to date for the new rows, and it is painted at
+// the next paint.
+TEST_F(DirectoryWindowTest, ASearchPaintsNotTheListButLeavesItsScrollBarRight)
+{
+    struct Case {
+        const wchar_t* name;
+        int rows;
+    };
+    const Case cases[] = {{L"\u0429\u044a\u0449\u044c", 0}, {L"*", 27135}, {L"\u0429\u044a\u0449\u044c", 0}};
+    WhenShown().ThenDo([&] {
+        HWND header = ListView_GetHeader(List());
+        int paints = 0;
+        ::SetWindowSubclass(List(), &CountPaints, 1, reinterpret_cast<DWORD_PTR>(&paints));
+        ::SetWindowSubclass(header, &CountPaints, 1, reinterpret_cast<DWORD_PTR>(&paints));
+        for (const Case& c : cases) {
+            Enter(IDC_NAME_BOX, c.name);
+            ::UpdateWindow(*dialog);
+            paints = 0;
+            Search();
+            EXPECT_EQ(paints, 0) << c.rows << " rows";
+            EXPECT_EQ(ListView_GetItemCount(List()), c.rows);
+            const bool scrolls = (::GetWindowLongW(List(), GWL_STYLE) & WS_VSCROLL) != 0;
+            EXPECT_EQ(scrolls, c.rows > 0) << "a vertical scroll bar for the rows that do not fit, none for none";
+            if (scrolls) {
+                SCROLLINFO info{};
+                info.cbSize = sizeof info;
+                info.fMask = SIF_RANGE;
+                ASSERT_TRUE(::GetScrollInfo(List(), SB_VERT, &info));
+                EXPECT_EQ(info.nMax, c.rows - 1);
+            }
+            ::UpdateWindow(*dialog);
+            EXPECT_GT(paints, 0) << "painted at the next paint";
+            RECT update{};
+            EXPECT_FALSE(::GetUpdateRect(List(), &update, FALSE));
+        }
+        ::RemoveWindowSubclass(header, &CountPaints, 1);
+        ::RemoveWindowSubclass(List(), &CountPaints, 1);
         PressKey(VK_ESCAPE);
     });
     EXPECT_EQ(Run(), IDCANCEL);
