@@ -129,7 +129,8 @@ public:
 
         std::printf("medians of %d rounds, microseconds; \"unthrottled\" is OnSearch's steps with every bar move"
                     " painted at once; \"win-defer\" the same steps with the whole window's drawing off and the bar"
-                    " painted at most once a frame (ratios: that / OnSearch); \"bar\" is the share of that which the 100 moves of the progress bar take,"
+                    " painted at most once a frame (ratios: that / OnSearch); \"bar\" is the share of that which"
+                    " the 100 moves of the progress bar take,"
                     " \"list\" that of emptying the list and setting its count\n",
                     rounds_);
         std::printf("%-22s %6s %9s %11s %7s %9s %7s %9s %11s %9s %9s %7s %9s %5s %5s\n", "search", "hits", "OnSearch",
@@ -143,7 +144,8 @@ public:
             const double windowDeferred = Median(f.windowDeferred);
             std::printf("%-22s %6u %9.0f %11.0f %6.1fx %9.0f %6.2fx %9.0f %11.0f %9.0f %9.0f %7.1f %8.0fx %4.0f%% %4.0f%%\n",
                         searches_[s].slug.c_str(), hits_.empty() ? 0u : hits_[s], onSearch, unthrottled,
-                        unthrottled / onSearch, windowDeferred, windowDeferred / onSearch, paint, Median(f.unthrottledPaint), withBar, list, bare, onSearch / bare,
+                        unthrottled / onSearch, windowDeferred, windowDeferred / onSearch, paint,
+                        Median(f.unthrottledPaint), withBar, list, bare, onSearch / bare,
                         100.0 * (withBar - bare) / unthrottled, 100.0 * list / unthrottled);
         }
         if (mismatch_)
