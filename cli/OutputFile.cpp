@@ -17,7 +17,9 @@ namespace {
 long long WriteSome(int descriptor, const char* data, std::size_t count)
 {
 #ifdef _WIN32
-    constexpr std::size_t kMost = 1u << 30;
+    // Past 64 KiB a failed write to a pipe leaves no error code under Wine,
+    // so a reader gone away would look like an invalid argument.
+    constexpr std::size_t kMost = 1u << 16;
     const int written = _write(descriptor, data, static_cast<unsigned>(count < kMost ? count : kMost));
     // The C run-time calls a pipe closed at its reading end an invalid argument;
     // Windows says "no data" or, under Wine, "not connected".

@@ -159,3 +159,14 @@ bool Utf8ToCp1251(std::string_view text, std::string& out)
     out = std::move(converted);
     return true;
 }
+
+char32_t LowerCase(char32_t c) noexcept
+{
+    if ((c >= U'A' && c <= U'Z') || (c >= 0x0410 && c <= 0x042F))
+        return c + 0x20;
+    if (c >= 0x0400 && c <= 0x040F)  // Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ
+        return c + 0x50;
+    if (c == 0x0490)  // Ґ
+        return 0x0491;
+    return c;
+}

@@ -10,23 +10,12 @@
 
 namespace {
 
-char32_t SmallLetter(char32_t c) noexcept
-{
-    if ((c >= U'A' && c <= U'Z') || (c >= 0x0410 && c <= 0x042F))
-        return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F)  // Ё, Ђ, Ѓ, Є, Ѕ, І, Ї, Ј, Љ, Њ, Ћ, Ќ, Ў, Џ
-        return c + 0x50;
-    if (c == 0x0490)  // Ґ
-        return 0x0491;
-    return c;
-}
-
 const std::array<std::uint32_t, 256>& Weights()
 {
     static const std::array<std::uint32_t, 256> weights = [] {
         std::array<std::uint32_t, 256> table{};
         for (std::size_t b = 0; b < table.size(); ++b) {
-            const char32_t c = SmallLetter(Cp1251ToCodePoint(static_cast<unsigned char>(b)));
+            const char32_t c = LowerCase(Cp1251ToCodePoint(static_cast<unsigned char>(b)));
             // Every code point at twice its value; ё between е and ж.
             table[b] = c == 0x0451 ? 0x0435 * 2 + 1 : static_cast<std::uint32_t>(c) * 2;
         }

@@ -16,6 +16,8 @@ options_in() {
   LC_ALL=C grep -oE '(^|[^[:alnum:]_-])--?[A-Za-z][A-Za-z0-9-]*' | LC_ALL=C sed -E 's/^[^-]+//' |
     grep -vxE -- '-h|--help' | sort -u || true
 }
+# Every command's help lists -V and --version too; the page has them once, among the general options.
+without_version() { grep -vxE -- '-V|--version' || true; }
 # Of a --help text: its first line (the usage) and the lines that begin with an option.
 help_options() {
   local text
@@ -48,7 +50,8 @@ commands=$(grep -oE '^[[:space:]]*kesto-cli [a-z]+' <<<"$summary" | awk '{ print
 page_commands=$(awk '/^\.SH / { inside = ($2 == "COMMANDS") } inside && /^\.SS / { print $2 }' "$page" | sort -u)
 compare "kesto-cli's commands" "$commands" "$page_commands"
 for command in $commands; do
-  compare "kesto-cli $command" "$("$cli" "$command" --help | help_options)" "$(page_options "$page" SS "$command")"
+  compare "kesto-cli $command" "$("$cli" "$command" --help | help_options | without_version)" \
+    "$(page_options "$page" SS "$command" | without_version)"
 done
 # The options of no command: every one on the page is in the summary.
 for option in $(page_options "$page" SH OPTIONS); do
