@@ -10,11 +10,11 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 export LC_ALL=C.UTF-8
 
-# The options named in a text, one a line, sorted; -h and --help left out,
-# since every command takes them.
+# The options named in a text, one a line, sorted; -h, --help, -V and
+# --version left out, since every command takes them (OPTIONS tells them).
 options_in() {
   LC_ALL=C grep -oE '(^|[^[:alnum:]_-])--?[A-Za-z][A-Za-z0-9-]*' | LC_ALL=C sed -E 's/^[^-]+//' |
-    grep -vxE -- '-h|--help' | sort -u || true
+    grep -vxE -- '-h|--help|-V|--version' | sort -u || true
 }
 # Of a --help text: its first line (the usage) and the lines that begin with an option.
 help_options() {
