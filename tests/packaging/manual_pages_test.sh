@@ -10,17 +10,19 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 export LC_ALL=C.UTF-8
 
-# The options named in a text, one a line, sorted; -h, --help, -V and
-# --version left out, since every command takes them (OPTIONS tells them).
+# The options named in a text, one a line, sorted; -h and --help left out,
+# since every command takes them.
 options_in() {
   LC_ALL=C grep -oE '(^|[^[:alnum:]_-])--?[A-Za-z][A-Za-z0-9-]*' | LC_ALL=C sed -E 's/^[^-]+//' |
-    grep -vxE -- '-h|--help|-V|--version' | sort -u || true
+    grep -vxE -- '-h|--help' | sort -u || true
 }
-# Of a --help text: its first line (the usage) and the lines that begin with an option.
+# Of a --help text: its first line (the usage) and the lines that begin with an
+# option. -V and --version too are left out: every command takes them, and
+# the page tells them once, under OPTIONS.
 help_options() {
   local text
   text=$(cat)
-  { sed -n 1p <<<"$text"; grep -E '^[[:space:]]+-' <<<"$text" || true; } | options_in
+  { sed -n 1p <<<"$text"; grep -E '^[[:space:]]+-' <<<"$text" || true; } | options_in | grep -vxE -- '-V|--version' || true
 }
 # Of a manual page: the tags (the line after .TP) within the section or subsection given.
 page_options() {  # page, macro (SH or SS), heading
