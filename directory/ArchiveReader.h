@@ -94,6 +94,18 @@ public:
         return readTextInFull(what);
     }
 
+    // The bytes read ahead into the buffer and not yet handed out, for a
+    // decoder that takes several items at once; skip(n) hands out n of them.
+    std::string_view bufferedBytes() const noexcept
+    {
+        return std::string_view(buffer_.data() + bufferBegin_, buffered());
+    }
+    void skip(std::size_t count) noexcept
+    {
+        bufferBegin_ += count;
+        consumed_ += count;
+    }
+
     std::uint64_t offset() const noexcept { return consumed_; }  // bytes consumed so far
     std::uint64_t remaining() const noexcept;                      // bytes not yet consumed
     std::size_t wideTexts() const noexcept { return wideTexts_; }  // wide texts read so far

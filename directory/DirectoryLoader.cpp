@@ -38,6 +38,48 @@ void ReadRecord(ArchiveReader& archive, RecordTable& records, const FieldReading
     records.endRecord();
 }
 
+// The most bytes a record takes when every text has a one-byte prefix: two
+// numbers, five prefixes and five texts of up to 254 bytes.
+constexpr std::size_t kLongestShortRecord = 2 * 2 + 5 * (1 + 254);
+
+// The same record straight from the archive's buffer when all of it is
+// there and each text has a one-byte prefix, which is nearly every record:
+// the position lives in a register instead of the archive. False, with
+// nothing consumed, otherwise; texts given so far are then replaced by the
+// full reading.
+bool ReadShortRecord(ArchiveReader& archive, RecordTable& records)
+{
+    const std::string_view buffered = archive.bufferedBytes();
+    if (buffered.size() < kLongestShortRecord + RecordTable::kTextSlack)
+        return false;
+    const auto* const start = reinterpret_cast<const unsigned char*>(buffered.data());
+    const unsigned char* at = start;
+    bool allShort = true;
+    ForEachRecordField([&](auto index) {
+        constexpr FieldInfo field = kRecordFields[index];
+        if (!allShort)
+            return;
+        if constexpr (field.type == FieldType::number16) {
+            records.setNumber(field.field, static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+            at += 2;
+        } else {
+            const std::size_t length = at[0];
+            if (length == 0xFF) {
+                allShort = false;
+                return;
+            }
+            const std::string_view text(reinterpret_cast<const char*>(at + 1), length);
+            records.appendTextWithSlack(ColumnOf(field.field), text);
+            at += 1 + length;
+        }
+    });
+    if (!allShort)
+        return false;
+    records.endRecord();
+    archive.skip(static_cast<std::size_t>(at - start));
+    return true;
+}
+
 }  // namespace
 
 void ReadRecords(ArchiveReader& archive, RecordTable& records)
@@ -47,7 +89,8 @@ void ReadRecords(ArchiveReader& archive, RecordTable& records)
     std::size_t index = 0;
     try {
         for (; index < kRecordCount; ++index) {
-            ReadRecord(archive, records, readings);
+            if (!ReadShortRecord(archive, records))
+                ReadRecord(archive, records, readings);
             if (index + 1 == kFirstBlock)
                 records.reserveAtLoadedRate(archive.remaining());
         }

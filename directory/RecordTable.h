@@ -57,6 +57,11 @@ public:
     // append), then endRecord. A field not given is empty or 0; a field
     // given twice for one record replaces the first.
     void appendText(TextField field, std::string_view text);
+    // The same for a text followed by at least kTextSlack readable bytes
+    // (the rest of the loader's buffer): a short text is moved as one block
+    // of kTextSlack bytes, with no branch on its length.
+    static constexpr std::size_t kTextSlack = 32;
+    void appendTextWithSlack(TextField field, std::string_view text);
     void setNumber(RecordField field, std::uint16_t value) noexcept
     {
         (field == RecordField::streetIndex ? nextStreetIndex_ : nextApartment_) = value;
@@ -134,6 +139,25 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
     if (text.size() > c.capacity - c.size)
         grow(c, text.size());
     CopyShortText(c.bytes.get() + c.size, text.data(), text.size());
+    c.size += text.size();
+    c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
+}
+
+inline void RecordTable::appendTextWithSlack(TextField field, std::string_view text)
+{
+    Column& c = column(field);
+    if (c.count != loaded_ || loaded_ >= kRecordCount)
+        prepareSlot(c);
+    if ((field == TextField::house || field == TextField::building) && !text.empty() &&
+        (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
+        text = trimmed(field, text);
+    // Room for the whole block; only the text's own bytes count as used.
+    if (text.size() + kTextSlack > c.capacity - c.size)
+        grow(c, text.size() + kTextSlack);
+    if (text.size() <= kTextSlack)
+        std::memcpy(c.bytes.get() + c.size, text.data(), kTextSlack);
+    else
+        std::memcpy(c.bytes.get() + c.size, text.data(), text.size());
     c.size += text.size();
     c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
 }

@@ -5,11 +5,14 @@
 #include "directory/RowText.h"
 #include "tests/directory/SampleFiles.h"
 #include "tools/ArchiveWriter.h"
+#include "tools/SampleGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,6 +90,54 @@ TEST(LoadDirectoryBytes, StreetIndexBeyondTheTableIsStoredAsRead)
     EXPECT_EQ(ComposeAddress(*d, 0), "  \xE4.1 ");
     EXPECT_EQ(ComposeAddress(*d, 1), "  \xE4.1 ");
     EXPECT_EQ(ComposeAddress(*d, 2), SampleStreetName(90) + "  \xE4.1 ");
+}
+
+// The loader takes a record with one-byte prefixes straight from its buffer
+// and any other through the reader's own steps; a 16-byte buffer never holds
+// a whole record, so it reads every record the second way.
+std::unique_ptr<Directory> ReadWithBuffer(const std::string& file, std::size_t bufferSize)
+{
+    auto d = std::make_unique<Directory>();
+    MemorySource source(file);
+    ArchiveReader archive(source, kRecordFileName, bufferSize);
+    ReadRecords(archive, d->records);
+    return d;
+}
+
+TEST(ReadRecords, EveryRecordReadsTheSameWhateverTheBuffer)
+{
+    const std::string longest(254, '\xE0');  // the longest text with a one-byte prefix
+    const std::string longer(255, '\xE1');   // FF FF 00: after four short texts of the same record
+    std::vector<SampleRecord> cases = SampleRecords();
+    for (const auto& [written, stored] : std::vector<std::pair<SubscriberRecord, SubscriberRecord>>{
+             {{1, "97 ", "", "  3  ", 71, "304682", longest}, {1, "97", "", "3", 71, "304682", longest}},
+             {{2, " 1", " a ", " ", 2, " ", " "}, {2, " 1", " a ", "", 2, " ", " "}},
+             {{4, "5", "", "0", 9, "1", longer}, {4, "5", "", "0", 9, "1", longer}},
+             {{65535, "", "", "", 65535, "", ""}, {65535, "", "", "", 65535, "", ""}},
+         }) {
+        SampleRecord sample{{}, stored};
+        AppendRecord(sample.bytes, written);
+        cases.push_back(sample);
+    }
+    std::string file;
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+        file += cases[i % cases.size()].bytes;
+    for (std::size_t bufferSize : {kRecordBufferSize, std::size_t{16}, std::size_t{1000}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+        const auto d = ReadWithBuffer(file, bufferSize);
+        ASSERT_EQ(d->records.loadedCount(), kRecordCount);
+        for (std::size_t i = 0; i < kRecordCount; ++i)
+            ExpectRecord(d->records, i, cases[i % cases.size()].stored);
+    }
+}
+
+TEST(ReadRecords, TheSampleReadsTheSameWhateverTheBuffer)
+{
+    const SampleDirectory sample = GenerateSample(7);
+    const auto whole = ReadWithBuffer(sample.recordBytes, kRecordBufferSize);
+    const auto steps = ReadWithBuffer(sample.recordBytes, 16);
+    for (std::size_t i = 0; i < kRecordCount; ++i)
+        ExpectRecord(whole->records, i, steps->records.record(i));
 }
 
 class LoadDirectoryFilesTest : public ::testing::Test {
