@@ -4,7 +4,6 @@
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
 #include "cli/RecordWriter.h"
-#include "cli/StreetWriter.h"
 
 #include "directory/Cp1251.h"
 #include "directory/Directory.h"

@@ -160,14 +160,111 @@ struct Field {
 constexpr std::string_view kStreet = "street";
 constexpr std::string_view kAddress = "address";
 
-// Writes one row in one format, its fields in order; the address last.
-class RowWriter {
+// Writes rows of fields in one format: tsv and csv separated, json one
+// object a row. The escapes and encoding are the tables'.
+class FieldWriter {
 public:
-    RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding)
-        : buffer_(out), directory_(directory), format_(format),
+    FieldWriter(std::ostream& out, OutputFormat format, TextEncoding encoding)
+        : buffer_(out), format_(format),
           table_(MakeTable<std::uint32_t>(format == OutputFormat::tsv ? Escaping::tsv : Escaping::none, encoding)),
           quotedTable_(MakeTable<std::uint32_t>(Escaping::csvQuoted, encoding)),
           jsonTable_(MakeTable<std::uint64_t>(Escaping::json, encoding))
+    {
+    }
+
+    OutputFormat format() const noexcept { return format_; }
+    RowBuffer& buffer() noexcept { return buffer_; }
+
+    // A tsv or csv row's fields, each after its separator.
+    void separated(std::string_view ascii)
+    {
+        separator();
+        buffer_.ascii(ascii);
+    }
+    void separatedNumber(std::uint64_t value)
+    {
+        separator();
+        buffer_.number(value);
+    }
+    void separatedText(std::string_view cp1251)
+    {
+        separator();
+        if (format_ == OutputFormat::tsv)
+            buffer_.text(cp1251, table_);
+        else
+            csvText(cp1251);
+    }
+    void separatedField(const Field& field)
+    {
+        if (field.isNumber)
+            separatedNumber(field.number);
+        else
+            separatedText(field.text);
+    }
+    void endLine()
+    {
+        buffer_.ascii(format_ == OutputFormat::tsv ? "\n" : "\r\n");
+        first_ = true;
+    }
+
+    // A json row: an object of named fields.
+    void beginObject()
+    {
+        buffer_.ascii(firstRow_ ? "\n{" : ",\n{");
+        firstRow_ = false;
+        first_ = true;
+    }
+    void jsonField(const Field& field)
+    {
+        if (!first_)
+            buffer_.ascii(",");
+        first_ = false;
+        buffer_.ascii("\"");
+        buffer_.ascii(field.name);
+        buffer_.ascii("\":");
+        if (field.isNumber) {
+            buffer_.number(field.number);
+            return;
+        }
+        buffer_.ascii("\"");
+        buffer_.text(field.text, jsonTable_);
+        buffer_.ascii("\"");
+    }
+    void endObject() { buffer_.ascii("}"); }
+
+protected:
+    void separator()
+    {
+        if (!first_)
+            buffer_.ascii(format_ == OutputFormat::tsv ? "\t" : ",");
+        first_ = false;
+    }
+    // RFC 4180: quoted, quotes doubled, when it holds a comma, a quote or a line end.
+    void csvText(std::string_view cp1251)
+    {
+        if (cp1251.find_first_of(",\"\r\n") == std::string_view::npos) {
+            buffer_.text(cp1251, table_);
+            return;
+        }
+        buffer_.ascii("\"");
+        buffer_.text(cp1251, quotedTable_);
+        buffer_.ascii("\"");
+    }
+
+    RowBuffer buffer_;
+    OutputFormat format_;
+    TextTable table_;
+    TextTable quotedTable_;
+    JsonTable jsonTable_;
+    bool first_ = true;     // no separator before the next field
+    bool firstRow_ = true;  // no separator before the next json object
+};
+
+// Writes one record's row, its fields in order; the address last.
+class RowWriter : public FieldWriter {
+public:
+    RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding)
+        : FieldWriter(out, format, encoding), directory_(directory)
     {
     }
 
@@ -182,32 +279,20 @@ public:
     void row(std::size_t index, RowFields fields)
     {
         if (format_ == OutputFormat::json) {
-            buffer_.ascii(firstRow_ ? "\n{" : ",\n{");
-            firstRow_ = false;
-            first_ = true;
+            beginObject();
             forEachField(index, RowFields::allFields, [&](const Field& field) { jsonField(field); });
             jsonAddress(index);
-            buffer_.ascii("}");
+            endObject();
             return;
         }
-        forEachField(index, fields, [&](const Field& field) {
-            if (field.isNumber)
-                separatedNumber(field.number);
-            else
-                separatedText(field.text);
-        });
+        forEachField(index, fields, [&](const Field& field) { separatedField(field); });
         separator();
-        if (format_ == OutputFormat::tsv) {
+        if (format_ == OutputFormat::tsv)
             ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, table_); });
-            buffer_.ascii("\n");
-        } else {
+        else
             csvText(address(index));
-            buffer_.ascii("\r\n");
-        }
-        first_ = true;
+        endLine();
     }
-
-    RowBuffer& buffer() noexcept { return buffer_; }
 
 private:
     // The fields before the address: the index, then the list's two columns
@@ -234,57 +319,6 @@ private:
         }
     }
 
-    void separator()
-    {
-        if (!first_)
-            buffer_.ascii(format_ == OutputFormat::tsv ? "\t" : ",");
-        first_ = false;
-    }
-    void separated(std::string_view ascii)
-    {
-        separator();
-        buffer_.ascii(ascii);
-    }
-    void separatedNumber(std::uint64_t value)
-    {
-        separator();
-        buffer_.number(value);
-    }
-    void separatedText(std::string_view cp1251)
-    {
-        separator();
-        if (format_ == OutputFormat::tsv)
-            buffer_.text(cp1251, table_);
-        else
-            csvText(cp1251);
-    }
-    // RFC 4180: quoted, quotes doubled, when it holds a comma, a quote or a line end.
-    void csvText(std::string_view cp1251)
-    {
-        if (cp1251.find_first_of(",\"\r\n") == std::string_view::npos) {
-            buffer_.text(cp1251, table_);
-            return;
-        }
-        buffer_.ascii("\"");
-        buffer_.text(cp1251, quotedTable_);
-        buffer_.ascii("\"");
-    }
-    void jsonField(const Field& field)
-    {
-        if (!first_)
-            buffer_.ascii(",");
-        first_ = false;
-        buffer_.ascii("\"");
-        buffer_.ascii(field.name);
-        buffer_.ascii("\":");
-        if (field.isNumber) {
-            buffer_.number(field.number);
-            return;
-        }
-        buffer_.ascii("\"");
-        buffer_.text(field.text, jsonTable_);
-        buffer_.ascii("\"");
-    }
     void jsonAddress(std::size_t index)
     {
         buffer_.ascii(",\"");
@@ -302,15 +336,8 @@ private:
         return address_;
     }
 
-    RowBuffer buffer_;
     DirectoryView directory_;
-    OutputFormat format_;
-    TextTable table_;
-    TextTable quotedTable_;
-    JsonTable jsonTable_;
     std::string address_;  // reused from row to row
-    bool first_ = true;     // no separator before the next field
-    bool firstRow_ = true;  // no separator before the next json object
 };
 
 }  // namespace
@@ -330,5 +357,33 @@ void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const st
         for (std::uint16_t index : indices)
             writer.row(index, fields);
     }
+    writer.buffer().flush();
+}
+
+void WriteStreets(std::ostream& out, const StreetTable& streets, OutputFormat format, TextEncoding encoding)
+{
+    FieldWriter writer(out, format, encoding);
+    if (format == OutputFormat::json)
+        writer.buffer().ascii("[");
+    if (format == OutputFormat::csv) {
+        writer.separated("index");
+        writer.separated("name");
+        writer.endLine();
+    }
+    for (std::size_t i = 0; i < streets.names.size(); ++i) {
+        const Field fields[] = {{"index", true, i, {}}, {"name", false, 0, streets.names[i]}};
+        if (format == OutputFormat::json) {
+            writer.beginObject();
+            for (const Field& field : fields)
+                writer.jsonField(field);
+            writer.endObject();
+        } else {
+            for (const Field& field : fields)
+                writer.separatedField(field);
+            writer.endLine();
+        }
+    }
+    if (format == OutputFormat::json)
+        writer.buffer().ascii("\n]\n");
     writer.buffer().flush();
 }

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 
 #include "directory/Directory.h"
+#include "directory/StreetTable.h"
 
 #include <cstdint>
 #include <ostream>
@@ -19,3 +20,8 @@ enum class RowFields { listColumns, allFields };
 // csv: RFC 4180 with a header line; json: one array of objects.
 void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,
                   OutputFormat format, TextEncoding encoding, RowFields fields);
+
+// The street table, index and name per street, in index order, with the
+// same escapes: tsv lines, csv with the header "index,name" (what import
+// reads back), or a json array.
+void WriteStreets(std::ostream& out, const StreetTable& streets, OutputFormat format, TextEncoding encoding);

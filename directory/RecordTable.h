@@ -114,6 +114,8 @@ private:
     static void grow(Column& c, std::size_t needed);
     static void resize(Column& c, std::size_t capacity);
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
+    // The column's slot for the next record's text, and the text as stored.
+    Column& slotFor(TextField field, std::string_view& text);
 
     Column columns_[kFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read
@@ -126,7 +128,7 @@ private:
 };
 
 // Inline: the loader calls it for every text of the file.
-inline void RecordTable::appendText(TextField field, std::string_view text)
+inline RecordTable::Column& RecordTable::slotFor(TextField field, std::string_view& text)
 {
     Column& c = column(field);
     if (c.count != loaded_ || loaded_ >= kRecordCount)
@@ -136,6 +138,12 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
     if ((field == TextField::house || field == TextField::building) && !text.empty() &&
         (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
         text = trimmed(field, text);
+    return c;
+}
+
+inline void RecordTable::appendText(TextField field, std::string_view text)
+{
+    Column& c = slotFor(field, text);
     if (text.size() > c.capacity - c.size)
         grow(c, text.size());
     CopyShortText(c.bytes.get() + c.size, text.data(), text.size());
@@ -145,12 +153,7 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
 
 inline void RecordTable::appendTextWithSlack(TextField field, std::string_view text)
 {
-    Column& c = column(field);
-    if (c.count != loaded_ || loaded_ >= kRecordCount)
-        prepareSlot(c);
-    if ((field == TextField::house || field == TextField::building) && !text.empty() &&
-        (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
-        text = trimmed(field, text);
+    Column& c = slotFor(field, text);
     // Room for the whole block; only the text's own bytes count as used.
     if (text.size() + kTextSlack > c.capacity - c.size)
         grow(c, text.size() + kTextSlack);
