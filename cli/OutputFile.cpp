@@ -17,18 +17,28 @@ namespace {
 long long WriteSome(int descriptor, const char* data, std::size_t count)
 {
 #ifdef _WIN32
-    // Past 64 KiB a failed write to a pipe leaves no error code under Wine,
-    // so a reader gone away would look like an invalid argument.
-    constexpr std::size_t kMost = 1u << 16;
-    const int written = _write(descriptor, data, static_cast<unsigned>(count < kMost ? count : kMost));
-    // The C run-time calls a pipe closed at its reading end an invalid argument;
-    // Windows says "no data" or, under Wine, "not connected".
-    if (written < 0) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED)
-            errno = EPIPE;
+    // Straight to the system: the C run-time calls a pipe closed at its
+    // reading end an invalid argument, and under Wine clears the system's
+    // reason as well. Windows says "no data" or, under Wine, "not connected".
+    constexpr std::size_t kMost = 1u << 30;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(descriptor));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
     }
-    return written;
+    DWORD written = 0;
+    if (WriteFile(handle, data, static_cast<DWORD>(count < kMost ? count : kMost), &written, nullptr))
+        return written;
+    switch (GetLastError()) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED: errno = EPIPE; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+    case ERROR_ACCESS_DENIED: errno = EACCES; break;
+    default: errno = EIO; break;
+    }
+    return -1;
 #else
     return ::write(descriptor, data, count);
 #endif
