@@ -38,10 +38,6 @@ void ReadRecord(ArchiveReader& archive, RecordTable& records, const FieldReading
     records.endRecord();
 }
 
-// The most bytes a record takes when every text has a one-byte prefix: two
-// numbers, five prefixes and five texts of up to 254 bytes.
-constexpr std::size_t kLongestShortRecord = 2 * 2 + 5 * (1 + 254);
-
 // The same record straight from the archive's buffer when all of it is
 // there and each text has a one-byte prefix, which is nearly every record:
 // the position lives in a register instead of the archive. False, with
@@ -50,7 +46,7 @@ constexpr std::size_t kLongestShortRecord = 2 * 2 + 5 * (1 + 254);
 bool ReadShortRecord(ArchiveReader& archive, RecordTable& records)
 {
     const std::string_view buffered = archive.bufferedBytes();
-    if (buffered.size() < kLongestShortRecord + RecordTable::kTextSlack)
+    if (buffered.size() < RecordTable::kLongestShortRecord + RecordTable::kTextSlack)
         return false;
     const auto* const start = reinterpret_cast<const unsigned char*>(buffered.data());
     const unsigned char* at = start;
@@ -80,6 +76,15 @@ bool ReadShortRecord(ArchiveReader& archive, RecordTable& records)
     return true;
 }
 
+// Short records straight from the archive's buffer, at most maxRecords, a
+// run at a time: how many it took.
+std::size_t ReadShortRun(ArchiveReader& archive, RecordTable& records, std::size_t maxRecords)
+{
+    const std::size_t before = records.loadedCount();
+    archive.skip(records.appendShortRecords(archive.bufferedBytes(), maxRecords));
+    return records.loadedCount() - before;
+}
+
 }  // namespace
 
 void ReadRecords(ArchiveReader& archive, RecordTable& records)
@@ -88,10 +93,18 @@ void ReadRecords(ArchiveReader& archive, RecordTable& records)
     records.clear();
     std::size_t index = 0;
     try {
-        for (; index < kRecordCount; ++index) {
-            if (!ReadShortRecord(archive, records))
-                ReadRecord(archive, records, readings);
-            if (index + 1 == kFirstBlock)
+        std::size_t taken = 0;
+        for (; index < kRecordCount; index += taken) {
+            // A run stops at the first block's end, for the reserve, and
+            // before a record that is not short, not wholly buffered or
+            // makes a column grow: that one is read on its own.
+            taken = ReadShortRun(archive, records, (index < kFirstBlock ? kFirstBlock : kRecordCount) - index);
+            if (taken == 0) {
+                if (!ReadShortRecord(archive, records))
+                    ReadRecord(archive, records, readings);
+                taken = 1;
+            }
+            if (index + taken == kFirstBlock)
                 records.reserveAtLoadedRate(archive.remaining());
         }
     } catch (const ReadError& error) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,16 @@ constexpr auto kTextFields = [] {
             columns[n++] = ColumnOf(field.field);
     return columns;
 }();
+// Where each field of a short record begins, counted without the texts
+// before it: two bytes per number, one per length prefix; the last entry is
+// all the record's bytes but its texts.
+constexpr auto kFixedBytesBefore = [] {
+    std::array<std::size_t, kRecordFields.size() + 1> before{};
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+        before[i + 1] = before[i] + (kRecordFields[i].type == FieldType::number16 ? 2 : 1);
+    return before;
+}();
+static_assert(RecordTable::kLongestShortRecord == kFixedBytesBefore.back() + kTextFields.size() * 254);
 constexpr std::size_t kMaxColumnBytes = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kFirstColumnBytes = 4096;
 
@@ -116,6 +127,86 @@ void RecordTable::endRecord()
     streetIndices_[loaded_] = nextStreetIndex_;
     nextApartment_ = nextStreetIndex_ = 0;
     ++loaded_;
+}
+
+void RecordTable::dropRecordInProgress() noexcept
+{
+    for (Column& c : columns_) {
+        c.count = loaded_;
+        c.size = loaded_ == 0 ? 0 : c.ends[loaded_ - 1];
+    }
+    nextApartment_ = nextStreetIndex_ = 0;
+}
+
+// Each field's place is a fixed offset from at plus the lengths of the texts
+// before it, so that the chain of dependent loads is one load and one add
+// per text. Inlined into the run, so that the run's locals stay in registers.
+[[gnu::always_inline]] inline const unsigned char* RecordTable::takeShortRecord(const unsigned char* at, std::size_t index,
+                                                  RunColumns& run) noexcept
+{
+    const unsigned char* lengths = at;  // at, plus the lengths of the texts so far
+    auto take = [&](auto i) {
+        constexpr FieldInfo field = kRecordFields[i];
+        const unsigned char* const place = lengths + kFixedBytesBefore[i];
+        if constexpr (field.type == FieldType::number16) {
+            const auto value = static_cast<std::uint16_t>(place[0] | (place[1] << 8));
+            (field.field == RecordField::streetIndex ? streetIndices_ : apartments_)[index] = value;
+            return true;
+        } else {
+            const std::size_t length = place[0];
+            if (length == 0xFF)
+                return false;
+            constexpr TextField column = ColumnOf(field.field);
+            std::string_view text(reinterpret_cast<const char*>(place + 1), length);
+            if (hasBlanksToTrim(column, text))
+                text = trimmed(column, text);
+            // The same room and the same move as appendTextWithSlack's.
+            RunColumn& c = run[static_cast<std::size_t>(column)];
+            if (text.size() + kTextSlack > c.capacity - c.size)
+                return false;
+            if (text.size() <= kTextSlack)
+                std::memcpy(c.bytes + c.size, text.data(), kTextSlack);
+            else
+                std::memcpy(c.bytes + c.size, text.data(), text.size());
+            c.size += text.size();
+            c.ends[index] = static_cast<std::uint32_t>(c.size);
+            lengths += length;
+            return true;
+        }
+    };
+    const bool taken = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return (take(std::integral_constant<std::size_t, I>{}) && ...);
+    }(std::make_index_sequence<kRecordFields.size()>{});
+    return taken ? lengths + kFixedBytesBefore.back() : nullptr;
+}
+
+// A run at a time: the columns' places live in locals for the whole run
+// instead of being loaded from and stored to the table for every text, and
+// a record ends with its last text, with no bookkeeping of its own.
+std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
+{
+    dropRecordInProgress();
+    constexpr std::size_t kRoom = kLongestShortRecord + kTextSlack;
+    if (bytes.size() < kRoom)
+        return 0;
+    const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const lastStart = first + (bytes.size() - kRoom);
+    const std::size_t end = loaded_ + std::min(maxRecords, kRecordCount - loaded_);
+    RunColumns run;
+    for (std::size_t i = 0; i < kFieldCount; ++i)
+        run[i] = {columns_[i].bytes.get(), columns_[i].size, columns_[i].capacity, columns_[i].ends.get()};
+    const unsigned char* at = first;
+    std::size_t index = loaded_;
+    for (; index < end && at <= lastStart; ++index) {
+        const unsigned char* const next = takeShortRecord(at, index, run);
+        if (next == nullptr)
+            break;
+        at = next;
+    }
+    // A record cut short leaves its texts past the columns' sizes, unused.
+    loaded_ = index;
+    dropRecordInProgress();
+    return static_cast<std::size_t>(at - first);
 }
 
 void RecordTable::append(const SubscriberRecord& record)

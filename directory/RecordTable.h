@@ -4,6 +4,7 @@
 #include "directory/ShortCopy.h"
 #include "directory/SubscriberRecord.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -67,6 +68,16 @@ public:
         (field == RecordField::streetIndex ? nextStreetIndex_ : nextApartment_) = value;
     }
     void endRecord();
+
+    // The loader's way for the bulk of the file, a run of records at a time:
+    // takes, from bytes in the file's layout, record after record while each
+    // is short (every text with a one-byte prefix), has at least
+    // kLongestShortRecord + kTextSlack bytes from its start, fits its
+    // columns without their growing (the per-text appends grow them), and
+    // no more than maxRecords. A record in progress is dropped. Returns the
+    // bytes taken; loadedCount() tells the records.
+    static constexpr std::size_t kLongestShortRecord = 2 * 2 + 5 * (1 + 254);
+    std::size_t appendShortRecords(std::string_view bytes, std::size_t maxRecords);
     // Sizes each column for all kRecordCount records at the rate of the
     // records loaded so far, so that a load seldom has to move a column;
     // never beyond what the bytes still to come could add.
@@ -107,15 +118,28 @@ private:
         std::size_t count = 0;                  // texts in the column
     };
     static constexpr std::size_t kFieldCount = 5;
+    // A column as a run of appendShortRecords sees it, held in locals.
+    struct RunColumn {
+        char* bytes;
+        std::size_t size;
+        std::size_t capacity;
+        std::uint32_t* ends;
+    };
+    using RunColumns = std::array<RunColumn, kFieldCount>;
 
     Column& column(TextField field) noexcept { return columns_[static_cast<std::size_t>(field)]; }
     const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }
     void prepareSlot(Column& c);
     static void grow(Column& c, std::size_t needed);
     static void resize(Column& c, std::size_t capacity);
+    static bool hasBlanksToTrim(TextField field, std::string_view text) noexcept;
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
     // The column's slot for the next record's text, and the text as stored.
     Column& slotFor(TextField field, std::string_view& text);
+    void dropRecordInProgress() noexcept;
+    // One record of a run, as record `index`: past its bytes, or null when
+    // it is not short or would make a column grow.
+    const unsigned char* takeShortRecord(const unsigned char* at, std::size_t index, RunColumns& run) noexcept;
 
     Column columns_[kFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read
@@ -133,12 +157,17 @@ inline RecordTable::Column& RecordTable::slotFor(TextField field, std::string_vi
     Column& c = column(field);
     if (c.count != loaded_ || loaded_ >= kRecordCount)
         prepareSlot(c);
-    // Blanks to trim are rare: only a text that ends (or a building that
-    // begins) with one takes the call.
-    if ((field == TextField::house || field == TextField::building) && !text.empty() &&
-        (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
+    if (hasBlanksToTrim(field, text))
         text = trimmed(field, text);
     return c;
+}
+
+// Blanks to trim are rare: only a text that ends (or a building that begins)
+// with one takes the call to trimmed.
+inline bool RecordTable::hasBlanksToTrim(TextField field, std::string_view text) noexcept
+{
+    return (field == TextField::house || field == TextField::building) && !text.empty() &&
+           (text.back() == ' ' || (field == TextField::building && text.front() == ' '));
 }
 
 inline void RecordTable::appendText(TextField field, std::string_view text)
