@@ -33,7 +33,8 @@ constexpr auto kFixedBytesBefore = [] {
         before[i + 1] = before[i] + (kRecordFields[i].type == FieldType::number16 ? 2 : 1);
     return before;
 }();
-static_assert(RecordTable::kLongestShortRecord == kFixedBytesBefore.back() + kTextFields.size() * 254);
+constexpr std::size_t kLongestShortText = 254;  // a one-byte prefix: 00 .. FE
+static_assert(RecordTable::kLongestShortRecord == kFixedBytesBefore.back() + kTextFields.size() * kLongestShortText);
 constexpr std::size_t kMaxColumnBytes = std::numeric_limits<std::uint32_t>::max();
 constexpr std::size_t kFirstColumnBytes = 4096;
 
@@ -141,8 +142,9 @@ void RecordTable::dropRecordInProgress() noexcept
 // Each field's place is a fixed offset from at plus the lengths of the texts
 // before it, so that the chain of dependent loads is one load and one add
 // per text. Inlined into the run, so that the run's locals stay in registers.
-[[gnu::always_inline]] inline const unsigned char* RecordTable::takeShortRecord(const unsigned char* at, std::size_t index,
-                                                  RunColumns& run) noexcept
+[[gnu::always_inline]] inline const unsigned char* RecordTable::takeShortRecord(const unsigned char* at,
+                                                                                std::size_t index,
+                                                                                RunColumns& run) noexcept
 {
     const unsigned char* lengths = at;  // at, plus the lengths of the texts so far
     auto take = [&](auto i) {
@@ -154,16 +156,14 @@ void RecordTable::dropRecordInProgress() noexcept
             return true;
         } else {
             const std::size_t length = place[0];
-            if (length == 0xFF)
+            if (length > kLongestShortText)
                 return false;
             constexpr TextField column = ColumnOf(field.field);
             std::string_view text(reinterpret_cast<const char*>(place + 1), length);
             if (hasBlanksToTrim(column, text))
                 text = trimmed(column, text);
-            // The same room and the same move as appendTextWithSlack's.
+            // The same move as appendTextWithSlack's.
             RunColumn& c = run[static_cast<std::size_t>(column)];
-            if (text.size() + kTextSlack > c.capacity - c.size)
-                return false;
             if (text.size() <= kTextSlack)
                 std::memcpy(c.bytes + c.size, text.data(), kTextSlack);
             else
@@ -182,7 +182,9 @@ void RecordTable::dropRecordInProgress() noexcept
 
 // A run at a time: the columns' places live in locals for the whole run
 // instead of being loaded from and stored to the table for every text, and
-// a record ends with its last text, with no bookkeeping of its own.
+// a record ends with its last text, with no bookkeeping of its own. The run
+// goes in groups of records that surely fit, in the bytes and in every
+// column, so that no text checks for room.
 std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
 {
     dropRecordInProgress();
@@ -197,11 +199,25 @@ std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t 
         run[i] = {columns_[i].bytes.get(), columns_[i].size, columns_[i].capacity, columns_[i].ends.get()};
     const unsigned char* at = first;
     std::size_t index = loaded_;
-    for (; index < end && at <= lastStart; ++index) {
-        const unsigned char* const next = takeShortRecord(at, index, run);
-        if (next == nullptr)
+    for (bool allShort = true; allShort && index < end && at <= lastStart;) {
+        // Where appendTextWithSlack would grow a column, the group stops
+        // short of it: a text adds at most kLongestShortText bytes, and its
+        // move kTextSlack past them.
+        std::size_t group = std::min(end - index, static_cast<std::size_t>(lastStart - at) / kLongestShortRecord + 1);
+        for (const RunColumn& c : run) {
+            const std::size_t room = c.capacity - c.size;
+            group = std::min(group, room < kTextSlack ? 0 : (room - kTextSlack) / kLongestShortText);
+        }
+        if (group == 0)
             break;
-        at = next;
+        for (const std::size_t groupEnd = index + group; index < groupEnd; ++index) {
+            const unsigned char* const next = takeShortRecord(at, index, run);
+            if (next == nullptr) {
+                allShort = false;
+                break;
+            }
+            at = next;
+        }
     }
     // A record cut short leaves its texts past the columns' sizes, unused.
     loaded_ = index;
