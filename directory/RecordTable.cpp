@@ -139,46 +139,77 @@ void RecordTable::dropRecordInProgress() noexcept
     nextApartment_ = nextStreetIndex_ = 0;
 }
 
-// Each field's place is a fixed offset from at plus the lengths of the texts
-// before it, so that the chain of dependent loads is one load and one add
-// per text. Inlined into the run, so that the run's locals stay in registers.
-[[gnu::always_inline]] inline const unsigned char* RecordTable::takeShortRecord(const unsigned char* at,
-                                                                                std::size_t index,
-                                                                                RunColumns& run) noexcept
-{
-    const unsigned char* lengths = at;  // at, plus the lengths of the texts so far
-    auto take = [&](auto i) {
-        constexpr FieldInfo field = kRecordFields[i];
-        const unsigned char* const place = lengths + kFixedBytesBefore[i];
-        if constexpr (field.type == FieldType::number16) {
-            const auto value = static_cast<std::uint16_t>(place[0] | (place[1] << 8));
-            (field.field == RecordField::streetIndex ? streetIndices_ : apartments_)[index] = value;
-            return true;
-        } else {
-            const std::size_t length = place[0];
-            if (length > kLongestShortText)
-                return false;
-            constexpr TextField column = ColumnOf(field.field);
-            std::string_view text(reinterpret_cast<const char*>(place + 1), length);
-            if (hasBlanksToTrim(column, text))
-                text = trimmed(column, text);
-            // The same move as appendTextWithSlack's.
-            RunColumn& c = run[static_cast<std::size_t>(column)];
-            if (text.size() <= kTextSlack)
-                std::memcpy(c.bytes + c.size, text.data(), kTextSlack);
-            else
-                std::memcpy(c.bytes + c.size, text.data(), text.size());
-            c.size += text.size();
-            c.ends[index] = static_cast<std::uint32_t>(c.size);
-            lengths += length;
-            return true;
+// What a run of appendShortRecords writes to, held in its locals (and so
+// in registers) for the whole run: the table's members would be reloaded
+// after every store of a text's bytes, which may alias them.
+struct RecordTable::ShortRun {
+    std::array<char*, kFieldCount> bytes;
+    std::array<std::size_t, kFieldCount> sizes;
+    std::array<std::uint32_t*, kFieldCount> ends;
+    std::uint16_t* streetIndices;
+    std::uint16_t* apartments;
+
+    explicit ShortRun(RecordTable& table) noexcept
+        : streetIndices(table.streetIndices_.get()), apartments(table.apartments_.get())
+    {
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            bytes[i] = table.columns_[i].bytes.get();
+            sizes[i] = table.columns_[i].size;
+            ends[i] = table.columns_[i].ends.get();
         }
-    };
-    const bool taken = [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return (take(std::integral_constant<std::size_t, I>{}) && ...);
-    }(std::make_index_sequence<kRecordFields.size()>{});
-    return taken ? lengths + kFixedBytesBefore.back() : nullptr;
-}
+    }
+
+    // The records that surely fit in every column, whatever their texts.
+    // Unrolled: a column indexed at run time would keep the sizes out of
+    // registers.
+    std::size_t recordsThatFit(const RecordTable& table) const noexcept
+    {
+        auto fit = [](std::size_t room) { return room < kTextSlack ? 0 : (room - kTextSlack) / kLongestShortText; };
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return std::min({fit(table.columns_[I].capacity - sizes[I])...});
+        }(std::make_index_sequence<kFieldCount>{});
+    }
+
+    // Record `index` from at: past its bytes, or null when it is not short.
+    // Each field's place is a fixed offset from at plus the lengths of the
+    // texts before it, so that the chain of dependent loads is one load and
+    // one add per text.
+    const unsigned char* take(const unsigned char* at, std::size_t index) noexcept
+    {
+        const unsigned char* lengths = at;  // at, plus the lengths of the texts so far
+        auto field = [&](auto i) {
+            constexpr FieldInfo info = kRecordFields[i];
+            const unsigned char* const place = lengths + kFixedBytesBefore[i];
+            if constexpr (info.type == FieldType::number16) {
+                const auto value = static_cast<std::uint16_t>(place[0] | (place[1] << 8));
+                (info.field == RecordField::streetIndex ? streetIndices : apartments)[index] = value;
+                return true;
+            } else {
+                const std::size_t length = place[0];
+                if (length > kLongestShortText)
+                    return false;
+                constexpr auto column = static_cast<std::size_t>(ColumnOf(info.field));
+                std::string_view text(reinterpret_cast<const char*>(place + 1), length);
+                if (hasBlanksToTrim(ColumnOf(info.field), text))
+                    text = trimmed(ColumnOf(info.field), text);
+                // The same move as appendTextWithSlack's.
+                char* const to = bytes[column] + sizes[column];
+                if (text.size() <= kTextSlack) [[likely]]
+                    std::memcpy(to, text.data(), kTextSlack);
+                else
+                    std::memcpy(to, text.data(), text.size());
+                sizes[column] += text.size();
+                ends[column][index] = static_cast<std::uint32_t>(sizes[column]);
+                lengths += length;
+                return true;
+            }
+        };
+        const bool taken = [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return (field(std::integral_constant<std::size_t, I>{}) && ...);
+        }(std::make_index_sequence<kRecordFields.size()>{});
+        return taken ? lengths + kFixedBytesBefore.back() : nullptr;
+    }
+};
 
 // A run at a time: the columns' places live in locals for the whole run
 // instead of being loaded from and stored to the table for every text, and
@@ -194,24 +225,19 @@ std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t 
     const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
     const unsigned char* const lastStart = first + (bytes.size() - kRoom);
     const std::size_t end = loaded_ + std::min(maxRecords, kRecordCount - loaded_);
-    RunColumns run;
-    for (std::size_t i = 0; i < kFieldCount; ++i)
-        run[i] = {columns_[i].bytes.get(), columns_[i].size, columns_[i].capacity, columns_[i].ends.get()};
+    ShortRun run(*this);
     const unsigned char* at = first;
     std::size_t index = loaded_;
     for (bool allShort = true; allShort && index < end && at <= lastStart;) {
         // Where appendTextWithSlack would grow a column, the group stops
         // short of it: a text adds at most kLongestShortText bytes, and its
         // move kTextSlack past them.
-        std::size_t group = std::min(end - index, static_cast<std::size_t>(lastStart - at) / kLongestShortRecord + 1);
-        for (const RunColumn& c : run) {
-            const std::size_t room = c.capacity - c.size;
-            group = std::min(group, room < kTextSlack ? 0 : (room - kTextSlack) / kLongestShortText);
-        }
+        const std::size_t group = std::min({end - index, static_cast<std::size_t>(lastStart - at) / kLongestShortRecord + 1,
+                                            run.recordsThatFit(*this)});
         if (group == 0)
             break;
         for (const std::size_t groupEnd = index + group; index < groupEnd; ++index) {
-            const unsigned char* const next = takeShortRecord(at, index, run);
+            const unsigned char* const next = run.take(at, index);
             if (next == nullptr) {
                 allShort = false;
                 break;

@@ -118,14 +118,7 @@ private:
         std::size_t count = 0;                  // texts in the column
     };
     static constexpr std::size_t kFieldCount = 5;
-    // A column as a run of appendShortRecords sees it, held in locals.
-    struct RunColumn {
-        char* bytes;
-        std::size_t size;
-        std::size_t capacity;
-        std::uint32_t* ends;
-    };
-    using RunColumns = std::array<RunColumn, kFieldCount>;
+    struct ShortRun;  // the places appendShortRecords holds in locals
 
     Column& column(TextField field) noexcept { return columns_[static_cast<std::size_t>(field)]; }
     const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }
@@ -137,9 +130,6 @@ private:
     // The column's slot for the next record's text, and the text as stored.
     Column& slotFor(TextField field, std::string_view& text);
     void dropRecordInProgress() noexcept;
-    // One record of a run, as record `index`: past its bytes, or null when
-    // it is not short or would make a column grow.
-    const unsigned char* takeShortRecord(const unsigned char* at, std::size_t index, RunColumns& run) noexcept;
 
     Column columns_[kFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read
