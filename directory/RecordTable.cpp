@@ -192,9 +192,12 @@ struct RecordTable::ShortRun {
                 std::string_view text(reinterpret_cast<const char*>(place + 1), length);
                 if (hasBlanksToTrim(ColumnOf(info.field), text))
                     text = trimmed(ColumnOf(info.field), text);
-                // The same move as appendTextWithSlack's.
+                // Fixed-size moves, as appendTextWithSlack's, but of half
+                // the slack where the text fits: most are a few bytes.
                 char* const to = bytes[column] + sizes[column];
-                if (text.size() <= kTextSlack) [[likely]]
+                if (text.size() <= kTextSlack / 2) [[likely]]
+                    std::memcpy(to, text.data(), kTextSlack / 2);
+                else if (text.size() <= kTextSlack)
                     std::memcpy(to, text.data(), kTextSlack);
                 else
                     std::memcpy(to, text.data(), text.size());
