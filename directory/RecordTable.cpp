@@ -86,7 +86,9 @@ void RecordTable::grow(Column& c, std::size_t needed)
 }
 
 // House at the right, building at both ends; the blank alone, tabs stay.
-std::string_view RecordTable::trimmed(TextField field, std::string_view text) noexcept
+// Out of line: a text with blanks to trim is rare, and inlined into the
+// run's loop it took registers the loop needs.
+[[gnu::noinline]] std::string_view RecordTable::trimmed(TextField field, std::string_view text) noexcept
 {
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
@@ -190,8 +192,14 @@ struct RecordTable::ShortRun {
                     return false;
                 constexpr auto column = static_cast<std::size_t>(ColumnOf(info.field));
                 std::string_view text(reinterpret_cast<const char*>(place + 1), length);
-                if (hasBlanksToTrim(ColumnOf(info.field), text))
-                    text = trimmed(ColumnOf(info.field), text);
+                // As hasBlanksToTrim, with no test for an empty text: its
+                // last byte would be its prefix, 0, and its first the next
+                // field's, at worst a needless call.
+                constexpr TextField kColumn = ColumnOf(info.field);
+                if constexpr (kColumn == TextField::house || kColumn == TextField::building) {
+                    if (place[length] == ' ' || (kColumn == TextField::building && place[1] == ' ')) [[unlikely]]
+                        text = trimmed(kColumn, text);
+                }
                 // Fixed-size moves, as appendTextWithSlack's, but of half
                 // the slack where the text fits: most are a few bytes.
                 char* const to = bytes[column] + sizes[column];
