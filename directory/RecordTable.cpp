@@ -227,7 +227,9 @@ struct RecordTable::ShortRun {
 // a record ends with its last text, with no bookkeeping of its own. The run
 // goes in groups of records that surely fit, in the bytes and in every
 // column, so that no text checks for room.
-std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
+// Aligned, so that its loop keeps its place in the cache lines whatever
+// code is linked before it: that alone moved a load by some 5 %.
+[[gnu::aligned(64)]] std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
 {
     dropRecordInProgress();
     constexpr std::size_t kRoom = kLongestShortRecord + kTextSlack;
