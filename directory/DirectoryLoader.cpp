@@ -4,6 +4,7 @@
 #include "directory/ReadError.h"
 #include "directory/RecordSchema.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -84,14 +85,20 @@ bool ReadShortRecord(ArchiveReader& archive, RecordTable& records)
 
 void ReadRecords(ArchiveReader& archive, RecordTable& records)
 {
-    static const FieldReadings readings = MakeFieldReadings();
     records.clear();
-    std::size_t index = 0;
+    ReadRecordRange(archive, records, 0, kRecordCount);
+}
+
+void ReadRecordRange(ArchiveReader& archive, RecordTable& records, std::size_t first, std::size_t count)
+{
+    static const FieldReadings readings = MakeFieldReadings();
+    const std::size_t end = first + std::min(count, kRecordCount - std::min(first, kRecordCount));
+    std::size_t index = first;
     try {
-        for (; index < kRecordCount; ++index) {
+        for (; index < end; ++index) {
             if (!ReadShortRecord(archive, records))
                 ReadRecord(archive, records, readings);
-            if (index + 1 == kFirstBlock)
+            if (records.loadedCount() == kFirstBlock)
                 records.reserveAtLoadedRate(archive.remaining());
         }
     } catch (const ReadError& error) {
@@ -157,6 +164,15 @@ LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef 
         return result;
     }
     return Tallied(recordTally, ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
+}
+
+bool LoadStreetFile(const std::filesystem::path& folder, StreetTable& streets)
+{
+    FileSource file(folder / kStreetFileName);
+    if (!file.isOpen())
+        return false;
+    ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets);
+    return true;
 }
 
 LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory)

@@ -38,11 +38,18 @@ RecordTable::RecordTable()
 
 void RecordTable::clear()
 {
+    truncate(0);
+}
+
+void RecordTable::truncate(std::size_t count) noexcept
+{
+    if (count > loaded_)
+        return;
     for (Column& c : columns_) {
-        c.size = 0;
-        c.count = 0;
+        c.count = count;
+        c.size = count == 0 ? 0 : c.ends[count - 1];
     }
-    loaded_ = 0;
+    loaded_ = count;
     nextApartment_ = nextStreetIndex_ = 0;
 }
 

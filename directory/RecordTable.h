@@ -51,6 +51,9 @@ public:
     // exceed 4 GiB.
     void append(const SubscriberRecord& record);
     void clear();
+    // Drops the records from `count` on and a record being appended (none
+    // when count > loadedCount), keeping the memory for the next ones.
+    void truncate(std::size_t count) noexcept;
 
     // The loader's way to append without a copy of its own: the fields of
     // the next record, each text straight into its column (trimmed as by
