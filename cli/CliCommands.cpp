@@ -169,9 +169,10 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
         return kError;
 
     const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
+    const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
     std::unique_ptr<FoundRecords> found;
     try {
-        found = SearchDirectoryFiles(folder, criteria, static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount)));
+        found = SearchDirectoryFiles(folder, criteria, limit);
     } catch (const ReadError& error) {
         output.message(error.what());
         return kError;

@@ -30,7 +30,7 @@ struct FoundRecords {
     StreetTable streets;
     RecordTable records;
     std::vector<RecordRange> ranges;
-    ResultList hits;                       // table records, in file order
+    ResultList hits;  // table records, in file order
 };
 
 // The search of ScanRecords over the files in a folder, for a caller that
