@@ -8,11 +8,12 @@
 #include "directory/Cp1251.h"
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
+#include "directory/FileSearch.h"
 #include "directory/FileSource.h"
 #include "directory/ReadError.h"
-#include "directory/RecordSearch.h"
 #include "tools/SampleGenerator.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
@@ -167,19 +168,28 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
         !TakeCriterion(options.apartment, "--apartment", criteria.apartmentText, output))
         return kError;
 
-    const std::unique_ptr<Directory> directory = Load(options, output);
-    if (!directory)
+    const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
+    const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
+    std::unique_ptr<FoundRecords> found;
+    try {
+        found = SearchDirectoryFiles(folder, criteria, limit);
+    } catch (const ReadError& error) {
+        output.message(error.what());
         return kError;
-    ScanRecords(criteria, directory->records, directory->streets, directory->results);
-    std::size_t shown = directory->results.count;
-    if (options.limit && *options.limit < shown)
-        shown = static_cast<std::size_t>(*options.limit);
+    }
+    if (found->outcome != LoadOutcome::loaded) {
+        ReportNotOpened(output, folder,
+                        found->outcome == LoadOutcome::recordFileNotOpened ? kRecordFileName : kStreetFileName);
+        return kError;
+    }
+    const std::size_t shown = found->hits.count;
     if (options.countOnly) {
         output.out << shown << '\n';
         return shown == 0 ? kNoHits : kDone;
     }
-    const std::span<const std::uint16_t> hits(directory->results.entries.data(), shown);
-    WriteRecords(output.out, *directory, hits, options.format, output.encoding, RowFields::listColumns);
+    const std::span<const std::uint16_t> hits(found->hits.entries.data(), shown);
+    WriteRecords(output.out, {found->hits, found->streets, found->records}, hits, options.format, output.encoding,
+                 RowFields::listColumns, found->ranges);
     return hits.empty() ? kNoHits : kDone;
 }
 

@@ -263,8 +263,9 @@ protected:
 // Writes one record's row, its fields in order; the address last.
 class RowWriter : public FieldWriter {
 public:
-    RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding)
-        : FieldWriter(out, format, encoding), directory_(directory)
+    RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding,
+              std::span<const RecordRange> ranges)
+        : FieldWriter(out, format, encoding), directory_(directory), ranges_(ranges)
     {
     }
 
@@ -306,7 +307,7 @@ private:
                 return Field{info.name, true, records.number(info.field, index), {}};
             return Field{info.name, false, 0, records.text(ColumnOf(info.field), index)};
         };
-        visit(Field{"index", true, index, {}});
+        visit(Field{"index", true, FileIndexOf(ranges_, index), {}});
         if (fields == RowFields::listColumns) {
             visit(field(FieldInfoOf(RecordField::name)));
             visit(field(FieldInfoOf(RecordField::phone)));
@@ -337,15 +338,17 @@ private:
     }
 
     DirectoryView directory_;
+    std::span<const RecordRange> ranges_;
     std::string address_;  // reused from row to row
 };
 
 }  // namespace
 
 void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,
-                  OutputFormat format, TextEncoding encoding, RowFields fields)
+                  OutputFormat format, TextEncoding encoding, RowFields fields,
+                  std::span<const RecordRange> ranges)
 {
-    RowWriter writer(out, directory, format, encoding);
+    RowWriter writer(out, directory, format, encoding, ranges);
     if (format == OutputFormat::json) {
         writer.buffer().ascii("[");
         for (std::uint16_t index : indices)

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 
 #include "directory/Directory.h"
+#include "directory/FileSearch.h"
 #include "directory/StreetTable.h"
 
 #include <cstdint>
@@ -18,8 +19,11 @@ enum class RowFields { listColumns, allFields };
 // Writes the given records, in the given order, in one output format:
 // tsv: one line each, tab-separated, with \t \n \r \\ escaped;
 // csv: RFC 4180 with a header line; json: one array of objects.
+// ranges: where the table's records are in the file, for a table that holds
+// only ranges of it (FoundRecords); empty when it holds all of it.
 void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,
-                  OutputFormat format, TextEncoding encoding, RowFields fields);
+                  OutputFormat format, TextEncoding encoding, RowFields fields,
+                  std::span<const RecordRange> ranges = {});
 
 // The street table, index and name per street, in index order, with the
 // same escapes: tsv lines, csv with the header "index,name" (what import

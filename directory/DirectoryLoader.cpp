@@ -4,6 +4,7 @@
 #include "directory/ReadError.h"
 #include "directory/RecordSchema.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -89,22 +90,30 @@ std::size_t ReadShortRun(ArchiveReader& archive, RecordTable& records, std::size
 
 void ReadRecords(ArchiveReader& archive, RecordTable& records)
 {
-    static const FieldReadings readings = MakeFieldReadings();
     records.clear();
-    std::size_t index = 0;
+    ReadRecordRange(archive, records, 0, kRecordCount);
+}
+
+void ReadRecordRange(ArchiveReader& archive, RecordTable& records, std::size_t first, std::size_t count)
+{
+    static const FieldReadings readings = MakeFieldReadings();
+    const std::size_t end = first + std::min(count, kRecordCount - std::min(first, kRecordCount));
+    std::size_t index = first;
     try {
         std::size_t taken = 0;
-        for (; index < kRecordCount; index += taken) {
+        for (; index < end; index += taken) {
             // A run stops at the first block's end, for the reserve, and
             // before a record that is not short, not wholly buffered or
             // makes a column grow: that one is read on its own.
-            taken = ReadShortRun(archive, records, (index < kFirstBlock ? kFirstBlock : kRecordCount) - index);
+            const std::size_t loaded = records.loadedCount();
+            const std::size_t toFirstBlock = loaded < kFirstBlock ? kFirstBlock - loaded : kRecordCount;
+            taken = ReadShortRun(archive, records, std::min(end - index, toFirstBlock));
             if (taken == 0) {
                 if (!ReadShortRecord(archive, records))
                     ReadRecord(archive, records, readings);
                 taken = 1;
             }
-            if (index + taken == kFirstBlock)
+            if (records.loadedCount() == kFirstBlock)
                 records.reserveAtLoadedRate(archive.remaining());
         }
     } catch (const ReadError& error) {
@@ -170,6 +179,15 @@ LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef 
         return result;
     }
     return Tallied(recordTally, ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
+}
+
+bool LoadStreetFile(const std::filesystem::path& folder, StreetTable& streets)
+{
+    FileSource file(folder / kStreetFileName);
+    if (!file.isOpen())
+        return false;
+    ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets);
+    return true;
 }
 
 LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory)

@@ -25,6 +25,14 @@ struct LoadResult {
 // Fills records, then streets, from one archive each; throws ReadError.
 void ReadRecords(ArchiveReader& archive, RecordTable& records);
 void ReadStreets(ArchiveReader& archive, StreetTable& streets);
+// Records [first, first + count) of the file, the archive standing at the
+// first of them, appended to records, for a reader that keeps only some
+// ranges of the file (see RecordTable::truncate). A read error names the
+// record's index in the file.
+void ReadRecordRange(ArchiveReader& archive, RecordTable& records, std::size_t first, std::size_t count);
+// UUUU.str from the folder into streets; false when it cannot be opened.
+// A damaged file throws ReadError.
+bool LoadStreetFile(const std::filesystem::path& folder, StreetTable& streets);
 
 // The whole load from a folder: test.TTT, then UUUU.str, one file open at a
 // time. The result entries are set to the identity before anything is read,

@@ -164,14 +164,16 @@ constexpr TextField ColumnOf(Searched searched) noexcept
     }
 }
 
-// The "%u" texts of the apartment numbers, laid end to end as a column.
+// The "%u" texts of the apartment numbers of records [first, last), laid
+// end to end as a column; text i is record first + i's.
 struct ApartmentColumn {
+    std::size_t first = 0;
     std::string bytes;
     std::vector<std::uint32_t> ends;
 
-    explicit ApartmentColumn(const RecordTable& records)
+    ApartmentColumn(const RecordTable& records, std::size_t firstRecord, std::size_t lastRecord) : first(firstRecord)
     {
-        const std::span<const std::uint16_t> numbers = records.apartments();
+        const std::span<const std::uint16_t> numbers = records.apartments().subspan(first, lastRecord - first);
         bytes.resize(numbers.size() * 5);
         ends.resize(numbers.size());
         char* to = bytes.data();
@@ -183,8 +185,9 @@ struct ApartmentColumn {
     }
     std::string_view text(std::size_t r) const noexcept
     {
-        const std::size_t begin = r == 0 ? 0 : ends[r - 1];
-        return std::string_view(bytes.data() + begin, ends[r] - begin);
+        const std::size_t i = r - first;
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(bytes.data() + begin, ends[i] - begin);
     }
 };
 
@@ -208,7 +211,9 @@ enum class Lead {
 
 class Scan {
 public:
-    Scan(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets)
+    // For records [first, last) of the table: what the scan reads is built for them alone.
+    Scan(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets, std::size_t first,
+         std::size_t last)
         : records_(records)
     {
         if (criteria.ignoreCase || criteria.yoAsYe)
@@ -224,7 +229,7 @@ public:
         // What is left of the apartment is a similar test: it reads the texts.
         if ((leadTest_.field == Searched::apartment && lead_ == Lead::text) ||
             std::any_of(tests_.begin(), tests_.end(), [](const TextTest& t) { return t.field == Searched::apartment; }))
-            apartments_.emplace(records_);
+            apartments_.emplace(records_, first, last);
     }
 
     // Appends the hits among records [first, last).
@@ -367,10 +372,14 @@ private:
     template <class Found>
     void forEachTextHit(std::size_t first, std::size_t last, const Found& found)
     {
+        // The apartment texts are numbered from the first record they were made for.
         const bool apartments = leadTest_.field == Searched::apartment;
+        const std::size_t shift = apartments ? apartments_->first : 0;
         const std::uint32_t* ends =
             apartments ? apartments_->ends.data() : records_.textEnds(ColumnOf(leadTest_.field)).data();
         const char* column = apartments ? apartments_->bytes.data() : records_.columnData(ColumnOf(leadTest_.field));
+        first -= shift;
+        last -= shift;
         const std::size_t base = first == 0 ? 0 : ends[first - 1];
         std::string_view bytes(column + base, ends[last - 1] - base);
         if (fold_) {
@@ -392,7 +401,7 @@ private:
             const std::size_t begin = (r == 0 ? 0 : ends[r - 1]) - base;
             const std::size_t end = ends[r] - base;
             if (leadTest_.similar ? at + needle.size() <= end : at == begin && end - begin == needle.size())
-                found(r);
+                found(r + shift);
             // The first match inside a text decides it: a later one starts
             // later, so it would run past the text's end as well.
             return ++r == last ? std::string_view::npos : end;
@@ -460,7 +469,7 @@ bool IsWildcard(std::string_view text) noexcept
 void ScanRecords(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets,
                  ResultList& results, const ProgressReport& progress)
 {
-    Scan scan(criteria, records, streets);
+    Scan scan(criteria, records, streets, 0, records.loadedCount());
     results.count = 0;
     for (std::size_t first = 0; first < kRecordCount; first += kProgressStep) {
         const std::size_t last = std::min(first + kProgressStep, kRecordCount);
@@ -469,4 +478,14 @@ void ScanRecords(const SearchCriteria& criteria, const RecordTable& records, con
         if (last - first == kProgressStep && progress)
             progress(last - 1);
     }
+}
+
+void ScanRecordRange(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets,
+                     std::size_t first, std::size_t last, ResultList& results)
+{
+    last = std::min(last, records.loadedCount());
+    if (first >= last)
+        return;
+    Scan scan(criteria, records, streets, first, last);
+    scan.block(first, last, results);
 }

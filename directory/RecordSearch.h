@@ -23,3 +23,9 @@ using ProgressReport = std::function<void(std::size_t recordIndex)>;
 // table meets only the wildcard. Records not loaded are never found.
 void ScanRecords(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets,
                  ResultList& results, const ProgressReport& progress = {});
+
+// The same over the table's records [first, last) alone, their hits appended
+// to results: for a table that holds some ranges of the file (kesto-cli's
+// search), each searched as it is read.
+void ScanRecordRange(const SearchCriteria& criteria, const RecordTable& records, const StreetTable& streets,
+                     std::size_t first, std::size_t last, ResultList& results);

@@ -50,11 +50,18 @@ RecordTable::RecordTable()
 
 void RecordTable::clear()
 {
+    truncate(0);
+}
+
+void RecordTable::truncate(std::size_t count) noexcept
+{
+    if (count > loaded_)
+        return;
     for (Column& c : columns_) {
-        c.size = 0;
-        c.count = 0;
+        c.count = count;
+        c.size = count == 0 ? 0 : c.ends[count - 1];
     }
-    loaded_ = 0;
+    loaded_ = count;
     nextApartment_ = nextStreetIndex_ = 0;
 }
 
@@ -130,15 +137,6 @@ void RecordTable::endRecord()
     streetIndices_[loaded_] = nextStreetIndex_;
     nextApartment_ = nextStreetIndex_ = 0;
     ++loaded_;
-}
-
-void RecordTable::dropRecordInProgress() noexcept
-{
-    for (Column& c : columns_) {
-        c.count = loaded_;
-        c.size = loaded_ == 0 ? 0 : c.ends[loaded_ - 1];
-    }
-    nextApartment_ = nextStreetIndex_ = 0;
 }
 
 // What a run of appendShortRecords writes to, held in its locals (and so
@@ -231,7 +229,7 @@ struct RecordTable::ShortRun {
 // code is linked before it: that alone moved a load by some 5 %.
 [[gnu::aligned(64)]] std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
 {
-    dropRecordInProgress();
+    truncate(loaded_);  // drops a record in progress
     constexpr std::size_t kRoom = kLongestShortRecord + kTextSlack;
     if (bytes.size() < kRoom)
         return 0;
@@ -258,9 +256,10 @@ struct RecordTable::ShortRun {
             at = next;
         }
     }
-    // A record cut short leaves its texts past the columns' sizes, unused.
+    // The columns' sizes from the records taken: a record cut short leaves
+    // its texts past them, unused.
     loaded_ = index;
-    dropRecordInProgress();
+    truncate(loaded_);
     return static_cast<std::size_t>(at - first);
 }
 

@@ -52,6 +52,9 @@ public:
     // exceed 4 GiB.
     void append(const SubscriberRecord& record);
     void clear();
+    // Drops the records from `count` on and a record being appended (none
+    // when count > loadedCount), keeping the memory for the next ones.
+    void truncate(std::size_t count) noexcept;
 
     // The loader's way to append without a copy of its own: the fields of
     // the next record, each text straight into its column (trimmed as by
@@ -129,7 +132,6 @@ private:
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
     // The column's slot for the next record's text, and the text as stored.
     Column& slotFor(TextField field, std::string_view& text);
-    void dropRecordInProgress() noexcept;
 
     Column columns_[kFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read

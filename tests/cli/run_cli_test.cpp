@@ -226,6 +226,8 @@ const CliCase kCases[] = {
     {"streets is a flag of dump", {"dump", "--streets=x"}, 2, "", "--streets не принимает значения"},
     {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
     {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n", 3},
+    {"no UUUU.str to search with", {"search", "--data", "{noStreets}", "--name", "Ёлк"}, 2, "",
+     "ERROR: проблемы с файлом UUUU.str\n", 3},
     {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
 };
 
@@ -308,6 +310,9 @@ TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
         const CliRun run = RunTool({command, "--data", Dir("truncated")});
         EXPECT_EQ(run.code, 2) << command;
         EXPECT_EQ(run.err, expected) << command;
+        if (command != std::string_view("check")) {  // which counts what it read
+            EXPECT_EQ(run.out, "") << command;      // no row of a file that did not load whole
+        }
     }
     EXPECT_EQ(RunTool({"check", "--data", Dir("truncated")}).out,
               "test.TTT: прочитано записей " + std::to_string(kRecordCount - 1) + " из 27135\n");

@@ -2,6 +2,8 @@
 // loader, kesto-cli and the window alike: tests/robustness/BadFileMatrix.
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
+#include "directory/FileSearch.h"
+#include "directory/ReadError.h"
 #include "directory/RowText.h"
 #include "tests/directory/SampleFiles.h"
 #include "tools/ArchiveWriter.h"
@@ -10,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -159,6 +163,48 @@ TEST_F(LoadDirectoryFilesTest, FolderInPlaceOfAFileIsNotOpened)
 {
     std::filesystem::create_directory(folder_ / "test.TTT");
     EXPECT_EQ(LoadDirectoryFiles(folder_, *d_).outcome, LoadOutcome::recordFileNotOpened);
+}
+
+// The search straight from the files opens them and fails as the loader
+// does, whatever it would find and however few hits it is to keep: a file
+// cut anywhere is read to the break, even after the hits asked for.
+TEST_F(LoadDirectoryFilesTest, FileSearchFailsAsTheLoaderDoes)
+{
+    const SampleDirectory sample = GenerateSample(3);
+    const std::string& records = sample.recordBytes;
+    const std::string& streets = sample.streetBytes;
+    struct Case {
+        const char* label;
+        std::optional<std::string> recordFile, streetFile;  // nullopt: no such file
+    };
+    const Case cases[] = {
+        {"whole", records, streets},
+        {"records cut in an early range", records.substr(0, records.size() / 10), streets},
+        {"records cut in the last range", records.substr(0, records.size() - 5), streets},
+        {"streets cut", records, streets.substr(0, streets.size() - 2)},
+        {"no record file", std::nullopt, streets},
+        {"no street file", records, std::nullopt},
+    };
+    const auto run = [](auto&& load) -> std::pair<std::optional<LoadOutcome>, std::string> {
+        try {
+            return {load(), ""};
+        } catch (const ReadError& error) {
+            return {std::nullopt, error.what()};
+        }
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        if (c.recordFile)
+            std::ofstream(folder_ / kRecordFileName, std::ios::binary) << *c.recordFile;
+        if (c.streetFile)
+            std::ofstream(folder_ / kStreetFileName, std::ios::binary) << *c.streetFile;
+        const auto loaded = run([&] { return LoadDirectoryFiles(folder_, *d_).outcome; });
+        for (std::size_t limit : {kRecordCount, std::size_t{1}}) {
+            const auto searched = run([&] { return SearchDirectoryFiles(folder_, {}, limit)->outcome; });
+            EXPECT_EQ(searched, loaded) << c.label << ", limit " << limit;
+        }
+    }
 }
 
 }  // namespace

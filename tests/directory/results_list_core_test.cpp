@@ -34,7 +34,7 @@ std::unique_ptr<Directory> Make(const std::vector<Row>& rows)
         r.phone = row.phone;
         r.streetIndex = row.street;
         r.house = row.house;
-        r.building = "0";
+        r.building.assign(1, '0');  // GCC 12 warns falsely (-Wrestrict) on assigning a literal here
         d->records.append(r);
     }
     d->results.setIdentity();

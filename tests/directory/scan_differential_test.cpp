@@ -7,12 +7,15 @@
 
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
+#include "directory/FileSearch.h"
 #include "directory/RecordSearch.h"
 #include "tools/SampleGenerator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +198,101 @@ TEST(ScanAgainstPlainSearch, HandMadeRecords)
     ASSERT_EQ(d->records.loadedCount(), loaded);
     const std::vector<SearchCriteria> drawn = DrawSets(*d, 11, 100);
     EXPECT_GT(ExpectSameHits(*d, drawn), drawn.size() / 4);
+}
+
+// The search straight from the files against a scan of the whole table:
+// the same hits, the same records behind them, the first `limit` of them;
+// and without a street criterion, only the ranges that hold hits kept.
+class FileSearchAgainstWholeScan : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = std::filesystem::path(::testing::TempDir()) / "kesto-file-search";
+        std::filesystem::create_directories(folder_);
+        const SampleDirectory sample = GenerateSample(5);
+        std::ofstream(folder_ / kRecordFileName, std::ios::binary) << sample.recordBytes;
+        std::ofstream(folder_ / kStreetFileName, std::ios::binary) << sample.streetBytes;
+        whole_ = std::make_unique<Directory>().release();
+        ASSERT_EQ(LoadDirectoryBytes(sample.recordBytes, sample.streetBytes, *whole_).outcome, LoadOutcome::loaded);
+    }
+    static void TearDownTestSuite()
+    {
+        delete whole_;
+        std::filesystem::remove_all(folder_);
+    }
+
+    // Returns whether the whole scan found anything.
+    static bool ExpectSameHits(const SearchCriteria& criteria, std::size_t limit)
+    {
+        ScanRecords(criteria, whole_->records, whole_->streets, whole_->results);
+        const std::size_t expected = std::min<std::size_t>(whole_->results.count, limit);
+        const std::unique_ptr<FoundRecords> found = SearchDirectoryFiles(folder_, criteria, limit);
+        EXPECT_EQ(found->outcome, LoadOutcome::loaded);
+        EXPECT_EQ(found->hits.count, expected) << Describe(criteria) << ", limit " << limit;
+        for (std::size_t i = 0; i < std::min<std::size_t>(found->hits.count, expected); ++i) {
+            const std::size_t tableIndex = found->hits.entries[i];
+            const std::size_t fileIndex = FileIndexOf(found->ranges, tableIndex);
+            const SubscriberRecord got = found->records.record(tableIndex);
+            const SubscriberRecord want = whole_->records.record(fileIndex);
+            const bool same = got.name == want.name && got.phone == want.phone && got.house == want.house &&
+                              got.houseSuffix == want.houseSuffix && got.building == want.building &&
+                              got.apartment == want.apartment && got.streetIndex == want.streetIndex;
+            if (fileIndex != whole_->results.entries[i] || !same) {
+                ADD_FAILURE() << Describe(criteria) << ", limit " << limit << ", hit " << i << ": record " << fileIndex
+                              << " in place of " << whole_->results.entries[i] << (same ? "" : ", other texts");
+                break;
+            }
+        }
+        if (IsWildcard(criteria.streetText) && limit >= kRecordCount) {
+            EXPECT_EQ(found->records.loadedCount(), RecordsOfRangesWithHits()) << Describe(criteria);
+        }
+        return whole_->results.count > 0;
+    }
+
+    // The records of the 1024-record ranges of the file that hold a hit of the last whole scan.
+    static std::size_t RecordsOfRangesWithHits()
+    {
+        constexpr std::size_t kRange = 1024;
+        std::size_t records = 0;
+        std::size_t lastRange = kRecordCount;
+        for (std::size_t i = 0; i < whole_->results.count; ++i) {
+            const std::size_t range = whole_->results.entries[i] / kRange;
+            if (range != lastRange)
+                records += std::min(kRange, kRecordCount - range * kRange);
+            lastRange = range;
+        }
+        return records;
+    }
+
+    static inline std::filesystem::path folder_;
+    static inline Directory* whole_ = nullptr;
+};
+
+TEST_F(FileSearchAgainstWholeScan, ChosenAndDrawnCriteriaWithAndWithoutALimit)
+{
+    const RecordTable& records = whole_->records;
+    const std::string phone(records.text(TextField::phone, 26000));
+    const std::string street(whole_->streets.nameAt(records.streetIndex(3000)));
+    const std::vector<SearchCriteria> chosen = {
+        {},
+        {.phoneText = phone, .similar = false},         // one hit near the end
+        {.nameText = W("Щъщь")},                         // none
+        {.nameText = W("ов")},                           // nearly every range
+        {.streetText = street},                         // kept by the street alone
+        {.nameText = W("ова"), .streetText = street},    // kept by the name, then the street decides
+        {.streetText = street, .houseText = "1", .similar = false},
+        {.apartmentText = "12"},                        // a similar apartment reads texts made per range
+        {.apartmentText = "12", .similar = false},
+        {.nameText = W("ИВАН"), .ignoreCase = true},
+    };
+    for (const SearchCriteria& criteria : chosen)
+        for (std::size_t limit : {kRecordCount, std::size_t{0}, std::size_t{1}, std::size_t{1500}})
+            ExpectSameHits(criteria, limit);
+    const std::vector<SearchCriteria> drawn = DrawSets(*whole_, 13, 40);
+    std::size_t withHits = 0;
+    for (const SearchCriteria& criteria : drawn)
+        withHits += ExpectSameHits(criteria, kRecordCount) ? 1 : 0;
+    EXPECT_GT(withHits, drawn.size() / 4);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ std::vector<COLORREF> DrawnRow(CResourceDib& dib, int width)
     CDC target;
     target.CreateCompatibleDC(&screen);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -1, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     CBitmap surface;
     surface.Attach(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -1,0 +1,76 @@
+#include "directory/FileSearch.h"
+
+#include "directory/FileSource.h"
+#include "directory/RecordSearch.h"
+
+#include <algorithm>
+
+namespace {
+
+// Records read and searched at a time: small enough that a range without
+// hits costs little memory, large enough that each search is worth its set-up.
+constexpr std::size_t kRangeRecords = 1024;
+// Smaller than the loader's: here a fresh page of buffer costs more than the
+// reads it saves.
+constexpr std::size_t kReadBufferSize = 32 * 1024;
+
+// Reads every record, keeping the ranges that have hits by `criteria`, at
+// most until `limit` hits are kept.
+void ReadKeepingHits(ArchiveReader& archive, const SearchCriteria& criteria, std::size_t limit, FoundRecords& found)
+{
+    RecordTable& records = found.records;
+    ResultList& hits = found.hits;
+    hits.count = 0;
+    for (std::size_t first = 0; first < kRecordCount; first += kRangeRecords) {
+        const std::size_t start = records.loadedCount();
+        ReadRecordRange(archive, records, first, kRangeRecords);
+        const std::size_t before = hits.count;
+        if (before < limit)
+            ScanRecordRange(criteria, records, found.streets, start, records.loadedCount(), hits);
+        if (hits.count == before) {
+            records.truncate(start);
+            continue;
+        }
+        if (found.ranges.empty() || FileIndexOf(found.ranges, start - 1) + 1 != first)
+            found.ranges.push_back({start, first});
+    }
+}
+
+}  // namespace
+
+std::size_t FileIndexOf(std::span<const RecordRange> ranges, std::size_t tableIndex) noexcept
+{
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), tableIndex,
+                                        [](std::size_t i, const RecordRange& range) { return i < range.tableFirst; });
+    if (after == ranges.begin())
+        return tableIndex;
+    const RecordRange& range = *(after - 1);
+    return range.fileFirst + (tableIndex - range.tableFirst);
+}
+
+std::unique_ptr<FoundRecords> SearchDirectoryFiles(const std::filesystem::path& folder, const SearchCriteria& criteria,
+                                                   std::size_t limit)
+{
+    auto found = std::make_unique<FoundRecords>();
+    const bool streetLater = !IsWildcard(criteria.streetText);
+    SearchCriteria beforeStreets = criteria;
+    beforeStreets.streetText = SearchCriteria().streetText;  // the wildcard
+    {
+        FileSource file(folder / kRecordFileName);
+        if (!file.isOpen()) {
+            found->outcome = LoadOutcome::recordFileNotOpened;
+            return found;
+        }
+        ArchiveReader archive(file, kRecordFileName, kReadBufferSize);
+        // Kept by the other criteria, a range may still lose all its hits to the street.
+        ReadKeepingHits(archive, beforeStreets, streetLater ? kRecordCount : limit, *found);
+    }  // closed before the street file is opened
+    if (!LoadStreetFile(folder, found->streets)) {
+        found->outcome = LoadOutcome::streetFileNotOpened;
+        return found;
+    }
+    if (streetLater)
+        ScanRecords(criteria, found->records, found->streets, found->hits);
+    found->hits.count = static_cast<std::uint16_t>(std::min<std::size_t>(found->hits.count, limit));
+    return found;
+}
