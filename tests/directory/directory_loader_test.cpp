@@ -96,9 +96,11 @@ TEST(LoadDirectoryBytes, StreetIndexBeyondTheTableIsStoredAsRead)
     EXPECT_EQ(ComposeAddress(*d, 2), SampleStreetName(90) + "  \xE4.1 ");
 }
 
-// The loader takes a record with one-byte prefixes straight from its buffer
-// and any other through the reader's own steps; a 16-byte buffer never holds
-// a whole record, so it reads every record the second way.
+// The loader takes runs of records with one-byte prefixes straight from its
+// buffer, a record near the buffer's end on its own, and any other through
+// the reader's own steps; a 16-byte buffer never holds a whole record, so it
+// reads every record the last way, and a 4096-byte one ends a run every few
+// dozen records, with a record across the buffer's end.
 std::unique_ptr<Directory> ReadWithBuffer(const std::string& file, std::size_t bufferSize)
 {
     auto d = std::make_unique<Directory>();
@@ -118,6 +120,15 @@ TEST(ReadRecords, EveryRecordReadsTheSameWhateverTheBuffer)
              {{2, " 1", " a ", " ", 2, " ", " "}, {2, " 1", " a ", "", 2, " ", " "}},
              {{4, "5", "", "0", 9, "1", longer}, {4, "5", "", "0", 9, "1", longer}},
              {{65535, "", "", "", 65535, "", ""}, {65535, "", "", "", 65535, "", ""}},
+             // An empty building before an apartment whose first byte is a blank.
+             {{5, "", "", "", 32, "1", "2"}, {5, "", "", "", 32, "1", "2"}},
+             // Texts at the sizes where the run's moves change: 16, 17, 32, 33.
+             {{6, " ", "", "0 ", 0, std::string(16, '6'), std::string(17, '7')},
+              {6, "", "", "0", 0, std::string(16, '6'), std::string(17, '7')}},
+             {{7, std::string(32, '3'), std::string(33, '4'), std::string(32, 'b') + " ", 8, std::string(33, 'p'),
+               std::string(32, 'n')},
+              {7, std::string(32, '3'), std::string(33, '4'), std::string(32, 'b'), 8, std::string(33, 'p'),
+               std::string(32, 'n')}},
          }) {
         SampleRecord sample{{}, stored};
         AppendRecord(sample.bytes, written);
@@ -126,7 +137,7 @@ TEST(ReadRecords, EveryRecordReadsTheSameWhateverTheBuffer)
     std::string file;
     for (std::size_t i = 0; i < kRecordCount; ++i)
         file += cases[i % cases.size()].bytes;
-    for (std::size_t bufferSize : {kRecordBufferSize, std::size_t{16}, std::size_t{1000}}) {
+    for (std::size_t bufferSize : {kRecordBufferSize, std::size_t{16}, std::size_t{1000}, std::size_t{4096}}) {
         SCOPED_TRACE("buffer " + std::to_string(bufferSize));
         const auto d = ReadWithBuffer(file, bufferSize);
         ASSERT_EQ(d->records.loadedCount(), kRecordCount);
@@ -138,10 +149,13 @@ TEST(ReadRecords, EveryRecordReadsTheSameWhateverTheBuffer)
 TEST(ReadRecords, TheSampleReadsTheSameWhateverTheBuffer)
 {
     const SampleDirectory sample = GenerateSample(7);
-    const auto whole = ReadWithBuffer(sample.recordBytes, kRecordBufferSize);
     const auto steps = ReadWithBuffer(sample.recordBytes, 16);
-    for (std::size_t i = 0; i < kRecordCount; ++i)
-        ExpectRecord(whole->records, i, steps->records.record(i));
+    for (std::size_t bufferSize : {kRecordBufferSize, std::size_t{4096}}) {
+        SCOPED_TRACE("buffer " + std::to_string(bufferSize));
+        const auto runs = ReadWithBuffer(sample.recordBytes, bufferSize);
+        for (std::size_t i = 0; i < kRecordCount; ++i)
+            ExpectRecord(runs->records, i, steps->records.record(i));
+    }
 }
 
 class LoadDirectoryFilesTest : public ::testing::Test {
