@@ -188,27 +188,27 @@ struct RecordTable::ShortRun {
                 const std::size_t length = place[0];
                 if (length > kLongestShortText)
                     return false;
-                constexpr auto column = static_cast<std::size_t>(ColumnOf(info.field));
+                constexpr TextField column = ColumnOf(info.field);
+                constexpr auto c = static_cast<std::size_t>(column);
                 std::string_view text(reinterpret_cast<const char*>(place + 1), length);
-                // As hasBlanksToTrim, with no test for an empty text: its
-                // last byte would be its prefix, 0, and its first the next
+                // The test of slotFor, with none for an empty text: its last
+                // byte would be its prefix, 0, and its first the next
                 // field's, at worst a needless call.
-                constexpr TextField kColumn = ColumnOf(info.field);
-                if constexpr (kColumn == TextField::house || kColumn == TextField::building) {
-                    if (place[length] == ' ' || (kColumn == TextField::building && place[1] == ' ')) [[unlikely]]
-                        text = trimmed(kColumn, text);
+                if constexpr (column == TextField::house || column == TextField::building) {
+                    if (place[length] == ' ' || (column == TextField::building && place[1] == ' ')) [[unlikely]]
+                        text = trimmed(column, text);
                 }
                 // Fixed-size moves, as appendTextWithSlack's, but of half
                 // the slack where the text fits: most are a few bytes.
-                char* const to = bytes[column] + sizes[column];
+                char* const to = bytes[c] + sizes[c];
                 if (text.size() <= kTextSlack / 2) [[likely]]
                     std::memcpy(to, text.data(), kTextSlack / 2);
                 else if (text.size() <= kTextSlack)
                     std::memcpy(to, text.data(), kTextSlack);
                 else
                     std::memcpy(to, text.data(), text.size());
-                sizes[column] += text.size();
-                ends[column][index] = static_cast<std::uint32_t>(sizes[column]);
+                sizes[c] += text.size();
+                ends[c][index] = static_cast<std::uint32_t>(sizes[c]);
                 lengths += length;
                 return true;
             }
@@ -224,9 +224,9 @@ struct RecordTable::ShortRun {
 // instead of being loaded from and stored to the table for every text, and
 // a record ends with its last text, with no bookkeeping of its own. The run
 // goes in groups of records that surely fit, in the bytes and in every
-// column, so that no text checks for room.
-// Aligned, so that its loop keeps its place in the cache lines whatever
-// code is linked before it: that alone moved a load by some 5 %.
+// column, so that no text checks for room. Aligned, so that its loop keeps
+// its place in the cache lines whatever code is linked before it: that
+// alone moved a load by some 5 %.
 [[gnu::aligned(64)]] std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
 {
     truncate(loaded_);  // drops a record in progress

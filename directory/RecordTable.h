@@ -128,7 +128,6 @@ private:
     void prepareSlot(Column& c);
     static void grow(Column& c, std::size_t needed);
     static void resize(Column& c, std::size_t capacity);
-    static bool hasBlanksToTrim(TextField field, std::string_view text) noexcept;
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
     // The column's slot for the next record's text, and the text as stored.
     Column& slotFor(TextField field, std::string_view& text);
@@ -149,17 +148,12 @@ inline RecordTable::Column& RecordTable::slotFor(TextField field, std::string_vi
     Column& c = column(field);
     if (c.count != loaded_ || loaded_ >= kRecordCount)
         prepareSlot(c);
-    if (hasBlanksToTrim(field, text))
+    // Blanks to trim are rare: only a text that ends (or a building that
+    // begins) with one takes the call.
+    if ((field == TextField::house || field == TextField::building) && !text.empty() &&
+        (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
         text = trimmed(field, text);
     return c;
-}
-
-// Blanks to trim are rare: only a text that ends (or a building that begins)
-// with one takes the call to trimmed.
-inline bool RecordTable::hasBlanksToTrim(TextField field, std::string_view text) noexcept
-{
-    return (field == TextField::house || field == TextField::building) && !text.empty() &&
-           (text.back() == ' ' || (field == TextField::building && text.front() == ' '));
 }
 
 inline void RecordTable::appendText(TextField field, std::string_view text)
