@@ -139,6 +139,17 @@ void RecordTable::endRecord()
     ++loaded_;
 }
 
+// The columns as the records loaded left them: truncate(loaded_) in effect,
+// kept apart because the run measured some 4 % slower with that call.
+void RecordTable::dropRecordInProgress() noexcept
+{
+    for (Column& c : columns_) {
+        c.count = loaded_;
+        c.size = loaded_ == 0 ? 0 : c.ends[loaded_ - 1];
+    }
+    nextApartment_ = nextStreetIndex_ = 0;
+}
+
 // What a run of appendShortRecords writes to, held in its locals (and so
 // in registers) for the whole run: the table's members would be reloaded
 // after every store of a text's bytes, which may alias them.
@@ -229,7 +240,7 @@ struct RecordTable::ShortRun {
 // alone moved a load by some 5 %.
 [[gnu::aligned(64)]] std::size_t RecordTable::appendShortRecords(std::string_view bytes, std::size_t maxRecords)
 {
-    truncate(loaded_);  // drops a record in progress
+    dropRecordInProgress();  // a record in progress
     constexpr std::size_t kRoom = kLongestShortRecord + kTextSlack;
     if (bytes.size() < kRoom)
         return 0;
@@ -259,7 +270,7 @@ struct RecordTable::ShortRun {
     // The columns' sizes from the records taken: a record cut short leaves
     // its texts past them, unused.
     loaded_ = index;
-    truncate(loaded_);
+    dropRecordInProgress();
     return static_cast<std::size_t>(at - first);
 }
 

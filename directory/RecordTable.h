@@ -131,6 +131,7 @@ private:
     static std::string_view trimmed(TextField field, std::string_view text) noexcept;
     // The column's slot for the next record's text, and the text as stored.
     Column& slotFor(TextField field, std::string_view& text);
+    void dropRecordInProgress() noexcept;
 
     Column columns_[kFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read
