@@ -27,7 +27,8 @@ std::size_t MemorySource::read(char* destination, std::size_t count)
 }
 
 ArchiveReader::ArchiveReader(ByteSource& source, std::string fileName, std::size_t bufferSize)
-    : source_(source), fileName_(std::move(fileName)), buffer_(std::max(bufferSize, kMinimumBuffer))
+    : source_(source), fileName_(std::move(fileName)), bufferSize_(std::max(bufferSize, kMinimumBuffer)),
+      buffer_(std::make_unique_for_overwrite<char[]>(bufferSize_))
 {
 }
 
@@ -51,13 +52,13 @@ void ArchiveReader::require(std::size_t count, std::uint64_t itemOffset, std::st
     if (remaining() < count)
         fail(itemOffset, what, kEndOfFile);
     const std::size_t left = buffered();
-    std::memmove(buffer_.data(), buffer_.data() + bufferBegin_, left);
+    std::memmove(buffer_.get(), buffer_.get() + bufferBegin_, left);
     bufferBegin_ = 0;
     bufferEnd_ = left;
     const std::uint64_t unread = remaining() - left;
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - left, unread));
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_ - left, unread));
     while (bufferEnd_ - left < wanted) {
-        const std::size_t got = source_.read(buffer_.data() + bufferEnd_, wanted - (bufferEnd_ - left));
+        const std::size_t got = source_.read(buffer_.get() + bufferEnd_, wanted - (bufferEnd_ - left));
         if (got == 0)
             break;
         bufferEnd_ += got;
@@ -109,16 +110,16 @@ std::uint64_t ArchiveReader::readLength(std::uint64_t itemOffset, std::string_vi
 // gathered into scratch_ (count has already been checked against the file).
 std::string_view ArchiveReader::takeBytes(std::size_t count, std::uint64_t itemOffset, std::string_view what)
 {
-    if (count <= buffer_.size()) {
+    if (count <= bufferSize_) {
         require(count, itemOffset, what);
-        const std::string_view bytes(buffer_.data() + bufferBegin_, count);
+        const std::string_view bytes(buffer_.get() + bufferBegin_, count);
         bufferBegin_ += count;
         consumed_ += count;
         return bytes;
     }
     scratch_.resize(count);
     const std::size_t fromBuffer = buffered();
-    std::memcpy(scratch_.data(), buffer_.data() + bufferBegin_, fromBuffer);
+    std::memcpy(scratch_.data(), buffer_.get() + bufferBegin_, fromBuffer);
     bufferBegin_ = bufferEnd_ = 0;
     std::size_t have = fromBuffer;
     while (have < count) {

@@ -85,7 +85,7 @@ public:
         if (buffered() > 0) {
             const std::size_t length = static_cast<std::uint8_t>(buffer_[bufferBegin_]);
             if (length < 0xFF && length < buffered()) {
-                const std::string_view text(buffer_.data() + bufferBegin_ + 1, length);
+                const std::string_view text(buffer_.get() + bufferBegin_ + 1, length);
                 bufferBegin_ += 1 + length;
                 consumed_ += 1 + length;
                 return text;
@@ -98,7 +98,7 @@ public:
     // decoder that takes several items at once; skip(n) hands out n of them.
     std::string_view bufferedBytes() const noexcept
     {
-        return std::string_view(buffer_.data() + bufferBegin_, buffered());
+        return std::string_view(buffer_.get() + bufferBegin_, buffered());
     }
     void skip(std::size_t count) noexcept
     {
@@ -129,7 +129,8 @@ private:
 
     ByteSource& source_;
     std::string fileName_;
-    std::vector<char> buffer_;
+    std::size_t bufferSize_;
+    std::unique_ptr<char[]> buffer_;  // not cleared: only bytes read are read
     std::size_t bufferBegin_ = 0;
     std::size_t bufferEnd_ = 0;
     std::uint64_t consumed_ = 0;  // bytes handed out, the offset of the next item
