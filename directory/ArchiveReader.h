@@ -39,7 +39,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Where an archive's bytes come from: a file or memory. The total size is
 // known up front, so no length prefix is trusted beyond what is left.
