@@ -171,22 +171,39 @@ void TypeText(const std::wstring& text)
     Send(std::move(inputs));
 }
 
-void ClickOn(HWND window)
+namespace {
+
+// A move to the point, then one press and release of a button there; held,
+// if any, is down around the click.
+void Click(POINT screen, DWORD down, DWORD up, WORD held = 0)
 {
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    const int x = (rect.left + rect.right) / 2;
-    const int y = (rect.top + rect.bottom) / 2;
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     std::vector<INPUT> inputs(3);
     for (INPUT& input : inputs) {
         input.type = INPUT_MOUSE;
-        input.mi.dx = (x * 65536 + width / 2) / width;
-        input.mi.dy = (y * 65536 + height / 2) / height;
+        input.mi.dx = (screen.x * 65536 + width / 2) / width;
+        input.mi.dy = (screen.y * 65536 + height / 2) / height;
     }
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = down | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = up | MOUSEEVENTF_ABSOLUTE;
+    if (held != 0) {
+        inputs.insert(inputs.begin(), Key(held, false));
+        inputs.push_back(Key(held, true));
+    }
     Send(std::move(inputs));
+}
+
+}  // namespace
+
+void ClickAt(POINT screen) { Click(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
+void RightClickAt(POINT screen) { Click(screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
+void ShiftClickAt(POINT screen) { Click(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, VK_SHIFT); }
+
+void ClickOn(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    ClickAt({(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }

@@ -54,3 +54,6 @@ void PressKey(WORD virtualKey);
 void PressKeyChord(WORD modifier, WORD virtualKey);
 void TypeText(const std::wstring& text);
 void ClickOn(HWND window);  // a left click in the middle of the window
+void ClickAt(POINT screen);  // a left click at a point of the screen
+void RightClickAt(POINT screen);
+void ShiftClickAt(POINT screen);  // a left click with Shift held

@@ -19,34 +19,6 @@
 
 namespace {
 
-void Mouse(POINT screen, DWORD down, DWORD up)
-{
-    const int width = ::GetSystemMetrics(SM_CXSCREEN);
-    const int height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = (screen.x * 65536 + width / 2) / width;
-        input.mi.dy = (screen.y * 65536 + height / 2) / height;
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = down | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = up | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(3, inputs, sizeof(INPUT));
-}
-void LeftClick(POINT screen) { Mouse(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
-void RightClick(POINT screen) { Mouse(screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
-
-void Key(WORD key, bool up)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &input, sizeof input);
-}
-
 POINT RowPoint(HWND list, int row)
 {
     RECT rect{};
@@ -183,13 +155,11 @@ TEST_F(ResultsListTest, CtrlCCopiesTheSelectedRowsAndTheMenuCopiesTheirPhones)
     WhenShown()
         .ThenDo([&] {
             PutOnClipboard(L"before");
-            LeftClick(RowPoint(List(), 2));
+            ClickAt(RowPoint(List(), 2));
         })
         .Then([&] { return ::SendMessageW(List(), LVM_GETSELECTEDCOUNT, 0, 0) == 1; })
         .ThenDo([&] {
-            Key(VK_SHIFT, false);
-            LeftClick(RowPoint(List(), 5));
-            Key(VK_SHIFT, true);
+            ShiftClickAt(RowPoint(List(), 5));
         })
         .Then([&] { return ::SendMessageW(List(), LVM_GETSELECTEDCOUNT, 0, 0) == 4; })
         .ThenDo([&] { PressKeyChord(VK_CONTROL, 'C'); })
@@ -208,7 +178,7 @@ TEST_F(ResultsListTest, CtrlAAndTheMenuCommandsSelectAndCopyEveryRow)
 {
     WhenShown()
         .ThenDo([&] {
-            LeftClick(RowPoint(List(), 0));
+            ClickAt(RowPoint(List(), 0));
         })
         .Then([&] { return ::GetFocus() == List(); })
         .ThenDo([&] { PressKeyChord(VK_CONTROL, 'A'); })
@@ -239,7 +209,7 @@ TEST_F(ResultsListTest, ARightClickOpensTheListsMenu)
 {
     std::vector<std::wstring> items;
     WhenShown()
-        .ThenDo([&] { RightClick(RowPoint(List(), 1)); })
+        .ThenDo([&] { RightClickAt(RowPoint(List(), 1)); })
         .Then([&] {
             HWND popup = ::FindWindowW(L"#32768", nullptr);
             if (!popup || !::IsWindowVisible(popup))
@@ -276,7 +246,7 @@ TEST_F(ResultsListTest, AHeadingClickSortsBothWaysWithTheArrowAndASearchRestores
     std::size_t next = 0;
     WhenShown();
     for (const Step& step : steps) {
-        driver.ThenDo([&, step] { LeftClick(HeadingPoint(List(), step.column)); })
+        driver.ThenDo([&, step] { ClickAt(HeadingPoint(List(), step.column)); })
             .Then([&, step] {
                 return SortArrow(List(), step.column) == (step.ascending ? HDF_SORTUP : HDF_SORTDOWN);
             })
@@ -470,7 +440,7 @@ TEST_F(ResultsListTest, TheExportWritesTheListsRowsAndReportsAFileThatCannotBeWr
     PendingSave save{dialog.get(), blocked.wstring(), {}};
     MessageBoxSeen box;
     WhenShown()
-        .ThenDo([&] { LeftClick(HeadingPoint(List(), 0)); })
+        .ThenDo([&] { ClickAt(HeadingPoint(List(), 0)); })
         .Then([&] { return SortArrow(List(), 0) == HDF_SORTUP; })
         .ThenDo([&] {
             save.entries = Shown();
