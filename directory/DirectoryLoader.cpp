@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -158,6 +159,15 @@ LoadResult Tallied(const ArchiveTally& records, const ArchiveTally& streets)
     return result;
 }
 
+// UUUU.str from the folder; nothing when it cannot be opened.
+std::optional<ArchiveTally> ReadStreetFile(const std::filesystem::path& folder, StreetTable& streets)
+{
+    FileSource file(folder / kStreetFileName);
+    if (!file.isOpen())
+        return std::nullopt;
+    return ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets);
+}
+
 }  // namespace
 
 // The result entries are set before anything is read, so that no row can
@@ -172,22 +182,18 @@ LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef 
             return LoadResult{LoadOutcome::recordFileNotOpened};
         recordTally = ReadArchive(file, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
     }  // closed before the street file is opened
-    FileSource file(folder / kStreetFileName);
-    if (!file.isOpen()) {
+    const std::optional<ArchiveTally> streetTally = ReadStreetFile(folder, directory.streets);
+    if (!streetTally) {
         LoadResult result = Tallied(recordTally, {});
         result.outcome = LoadOutcome::streetFileNotOpened;
         return result;
     }
-    return Tallied(recordTally, ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
+    return Tallied(recordTally, *streetTally);
 }
 
 bool LoadStreetFile(const std::filesystem::path& folder, StreetTable& streets)
 {
-    FileSource file(folder / kStreetFileName);
-    if (!file.isOpen())
-        return false;
-    ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets);
-    return true;
+    return ReadStreetFile(folder, streets).has_value();
 }
 
 LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory)

@@ -57,12 +57,8 @@ void RecordTable::truncate(std::size_t count) noexcept
 {
     if (count > loaded_)
         return;
-    for (Column& c : columns_) {
-        c.count = count;
-        c.size = count == 0 ? 0 : c.ends[count - 1];
-    }
     loaded_ = count;
-    nextApartment_ = nextStreetIndex_ = 0;
+    dropRecordInProgress();
 }
 
 // The column is not ready for the next record's text: the table is full, or
@@ -139,8 +135,9 @@ void RecordTable::endRecord()
     ++loaded_;
 }
 
-// The columns as the records loaded left them: truncate(loaded_) in effect,
-// kept apart because the run measured some 4 % slower with that call.
+// The columns as the records loaded left them, a record in progress gone:
+// truncate(loaded_). The run calls it directly; through truncate's test it
+// measured some 4 % slower.
 void RecordTable::dropRecordInProgress() noexcept
 {
     for (Column& c : columns_) {
