@@ -160,13 +160,9 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     criteria.similar = !options.exact;
     criteria.ignoreCase = options.ignoreCase;
     criteria.yoAsYe = options.yoAsYe;
-    if (!TakeCriterion(options.phone, "--phone", criteria.phoneText, output) ||
-        !TakeCriterion(options.name, "--name", criteria.nameText, output) ||
-        !TakeCriterion(options.street, "--street", criteria.streetText, output) ||
-        !TakeCriterion(options.house, "--house", criteria.houseText, output) ||
-        !TakeCriterion(options.building, "--building", criteria.buildingText, output) ||
-        !TakeCriterion(options.apartment, "--apartment", criteria.apartmentText, output))
-        return kError;
+    for (std::size_t i = 0; i < kCriterionCount; ++i)
+        if (!TakeCriterion(options.criteria[i], kCriteria[i].option, criteria.*kCriteria[i].text, output))
+            return kError;
 
     const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));

@@ -1,20 +1,15 @@
 #include "cli/CliHelp.h"
 
+#include "cli/CommandTable.h"
+
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
-constexpr const char* kToolHelp = R"(kesto-cli — телефонный справочник из командной строки
+constexpr const char* kToolTitle = "kesto-cli — телефонный справочник из командной строки\n";
 
-  kesto-cli search [параметры]   найти записи по шести условиям
-  kesto-cli dump [параметры]     вывести все записи со всеми полями или улицы
-  kesto-cli check [параметры]    проверить файлы справочника
-  kesto-cli sample --out КАТАЛОГ [--seed N] [--force]
-                                 записать пример справочника
-  kesto-cli import --records ЗАПИСИ.csv --streets УЛИЦЫ.csv --out КАТАЛОГ [--force]
-                                 собрать test.TTT и UUUU.str из csv
-  kesto-cli --help, -h           эта справка
-  kesto-cli --version, -V        версия
-
-Справочник — файлы test.TTT и UUUU.str в каталоге --data (по умолчанию текущий).
+constexpr const char* kToolNotes = R"(Справочник — файлы test.TTT и UUUU.str в каталоге --data (по умолчанию текущий).
 Аргументы читаются в кодировке терминала (LC_ALL, LC_CTYPE, LANG: UTF-8 или
 CP1251; без них — UTF-8); сообщения пишутся в ней же. Значения параметров
 пишутся любыми буквами: UTF-8 и utf8, CSV и csv. -- завершает параметры.
@@ -22,125 +17,90 @@ CP1251; без них — UTF-8); сообщения пишутся в ней ж
 Код выхода: 0 — найдено (или выполнено), 1 — ничего не найдено, 2 — ошибка.
 )";
 
-constexpr const char* kSearchHelp = R"(kesto-cli search [параметры]
+// Where the text of a help line begins, after its tag: options in a
+// command's help, commands in the tool's.
+constexpr std::size_t kOptionColumn = 22;
+constexpr std::size_t kCommandColumn = 33;
 
-Находит записи, отвечающие всем условиям, и выводит их в порядке файла.
-Условие, которое не задано, — «*», ему отвечает любая запись.
+// Characters, not bytes: the tags hold Cyrillic value names.
+std::size_t Width(std::string_view utf8)
+{
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
-  --phone ТЕКСТ       телефон
-  --name ТЕКСТ        Ф.И.О. или название
-  --street ТЕКСТ      улица: название целиком, байт в байт
-  --house ТЕКСТ       дом
-  --building ТЕКСТ    корпус
-  --apartment ТЕКСТ   квартира (запись без квартиры — «0»)
-  --exact             точное совпадение; без него ищется похожее (текст
-                      условия где угодно в поле)
-  -i, --ignore-case   не различать прописные и строчные буквы
-  --yo                не различать ё и е
-  -c, --count         вывести только число найденных записей
-  -m N, --limit N     вывести не больше N записей (первые по порядку файла)
-  --data КАТАЛОГ      где лежат test.TTT и UUUU.str (по умолчанию текущий)
-  --format ФОРМАТ     tsv (по умолчанию), csv или json
-  --encoding КОДИРОВКА  кодировка вывода: utf-8 (по умолчанию) или cp1251
-  -h, --help          эта справка
-  -V, --version       версия
-  --                  конец параметров
+// "  TAG  text": the text in its column, or two spaces after a longer tag;
+// the text's further lines in the column too.
+std::string HelpLine(std::string_view tag, std::string_view text, std::size_t column)
+{
+    std::string line = "  " + std::string(tag);
+    line.append(std::max<std::size_t>(column - std::min(column, 2 + Width(tag)), 2), ' ');
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        line += text.substr(start, end - start);
+        line += '\n';
+        if (end == std::string_view::npos)
+            return line;
+        line.append(column, ' ');
+        start = end + 1;
+    }
+}
 
-tsv: номер записи, Ф.И.О./название, телефон, адрес через табуляцию;
-табуляция, перевод строки, возврат каретки и \ в тексте пишутся как \t, \n, \r, \\.
-csv: то же по RFC 4180, со строкой заголовка; json: массив объектов со всеми полями.
-Код выхода: 0 — найдено, 1 — ничего не найдено, 2 — ошибка.
-)";
+// The tool's line for a command whose usage leaves no room: the summary under it.
+std::string CommandLine(std::string_view usage, std::string_view summary)
+{
+    const std::string tag = "kesto-cli " + std::string(usage);
+    if (2 + Width(tag) + 2 <= kCommandColumn)
+        return HelpLine(tag, summary, kCommandColumn);
+    return "  " + tag + "\n" + std::string(kCommandColumn, ' ') + std::string(summary) + "\n";
+}
 
-constexpr const char* kDumpHelp = R"(kesto-cli dump [параметры]
+// "-m N, --limit N", "-i, --ignore-case", "--phone ТЕКСТ".
+std::string OptionTag(const OptionRow& option)
+{
+    std::string tag;
+    const auto named = [&](std::string_view name) {
+        tag += name;
+        if (option.value) {
+            tag += ' ';
+            tag += option.value->help;
+        }
+    };
+    if (!option.shortName.empty()) {
+        named(option.shortName);
+        tag += ", ";
+    }
+    named(option.name);
+    return tag;
+}
 
-Выводит все 27135 записей со всеми полями, в порядке файла. tsv: номер записи,
-номер улицы, улица, дом, литера, корпус, квартира, телефон, Ф.И.О./название, адрес.
-csv — со строкой заголовка index,streetIndex,street,house,houseSuffix,building,
-apartment,phone,name,address: этот файл читает kesto-cli import.
+std::string ToolHelp()
+{
+    std::string text = std::string(kToolTitle) + "\n";
+    for (const CommandRow& command : CommandRows())
+        text += CommandLine(command.usage, command.summary);
+    for (const OptionRow& option : GeneralOptionRows())
+        if (option.commands & kToolItself)
+            text += HelpLine("kesto-cli " + std::string(option.name) + ", " + std::string(option.shortName),
+                             option.help, kCommandColumn);
+    return text + "\n" + kToolNotes;
+}
 
-  --streets           вывести вместо записей 91 улицу: номер и название
-                      (csv: index,name — второй файл для kesto-cli import)
-  --data КАТАЛОГ      где лежат test.TTT и UUUU.str (по умолчанию текущий)
-  --format ФОРМАТ     tsv (по умолчанию), csv или json
-  --encoding КОДИРОВКА  кодировка вывода: utf-8 (по умолчанию) или cp1251
-  -h, --help          эта справка
-  -V, --version       версия
-  --                  конец параметров
-
-Код выхода: 0 — выведено, 2 — ошибка.
-)";
-
-constexpr const char* kCheckHelp = R"(kesto-cli check [параметры]
-
-Загружает test.TTT и UUUU.str и сообщает, сколько прочитано записей и улиц,
-сколько лишних байтов в конце файлов, сколько текстов записано в UTF-16
-и у скольких записей номер улицы вне таблицы улиц.
-
-  --data КАТАЛОГ      где лежат test.TTT и UUUU.str (по умолчанию текущий)
-  --encoding КОДИРОВКА  кодировка вывода: utf-8 (по умолчанию) или cp1251
-  -h, --help          эта справка
-  -V, --version       версия
-  --                  конец параметров
-
-Код выхода: 0 — оба файла прочитаны целиком, 2 — нет.
-)";
-
-constexpr const char* kSampleHelp = R"(kesto-cli sample --out КАТАЛОГ [--seed N] [--force]
-
-Записывает в КАТАЛОГ (создаёт его) пример справочника: test.TTT и UUUU.str.
-Одно и то же N даёт одни и те же файлы на любой системе.
-
-  --out КАТАЛОГ       куда записать
-  --seed N            число от 0 до 18446744073709551615 (по умолчанию 1)
-  --force             заменить test.TTT и UUUU.str, если они уже есть;
-                      без него такой каталог не трогается
-  -h, --help          эта справка
-  -V, --version       версия
-  --                  конец параметров
-
-Каждый файл пишется под временным именем и только целиком получает своё,
-так что прерванная запись не оставляет половины файла.
-Код выхода: 0 — записано, 2 — ошибка.
-)";
-
-constexpr const char* kImportHelp = R"(kesto-cli import --records ЗАПИСИ.csv --streets УЛИЦЫ.csv --out КАТАЛОГ [--force]
-
-Собирает test.TTT и UUUU.str из csv, которые пишут
-  kesto-cli dump --format csv > ЗАПИСИ.csv
-  kesto-cli dump --streets --format csv > УЛИЦЫ.csv
-и которые можно править в электронной таблице. Столбцы ищутся по названиям в
-заголовке: streetIndex, house, houseSuffix, building, apartment, phone, name
-для записей, index и name для улиц; остальные столбцы не читаются. Записи идут
-в порядке строк, улица встаёт на место своего index. Файлы — в UTF-8 (с меткой
-порядка байтов или без), строки кончаются CRLF или LF, кавычки по RFC 4180.
-
-  --records ФАЙЛ      записи: ровно 27135 строк под заголовком
-  --streets ФАЙЛ      улицы: ровно 91 строка, index от 0 до 90, каждый по разу
-  --out КАТАЛОГ       куда записать test.TTT и UUUU.str (создаётся)
-  --force             заменить test.TTT и UUUU.str, если они уже есть
-  -h, --help          эта справка
-  -V, --version       версия
-  --                  конец параметров
-
-Ошибка — не то число записей или улиц, текст со знаками вне Windows-1251,
-квартира или номер улицы вне 0–65535, строка с другим числом полей, нет
-столбца — называется с файлом, строкой и столбцом, и ничего не пишется.
-Файлы заменяются только целиком, когда всё верно.
-Код выхода: 0 — записано, 2 — ошибка.
-)";
+std::string CommandHelp(const CommandRow& command)
+{
+    std::string text = "kesto-cli " + std::string(command.usage) + "\n\n" + std::string(command.about) + "\n";
+    for (const OptionRow& option : OptionRows())
+        if (option.commands & command.mask)
+            text += HelpLine(OptionTag(option), option.help, kOptionColumn);
+    for (const OptionRow& option : GeneralOptionRows())
+        text += HelpLine(OptionTag(option), option.help, kOptionColumn);
+    return text + "\n" + std::string(command.notes);
+}
 
 }  // namespace
 
 std::string HelpText(CliCommand command)
 {
-    switch (command) {
-    case CliCommand::search: return kSearchHelp;
-    case CliCommand::dump: return kDumpHelp;
-    case CliCommand::check: return kCheckHelp;
-    case CliCommand::sample: return kSampleHelp;
-    case CliCommand::import: return kImportHelp;
-    case CliCommand::none: break;
-    }
-    return kToolHelp;
+    const CommandRow* row = FindCommand(command);
+    return row ? CommandHelp(*row) : ToolHelp();
 }

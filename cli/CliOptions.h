@@ -1,5 +1,8 @@
 #pragma once
 
+#include "directory/SearchCriteria.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,7 +27,7 @@ struct CliOptions {
     bool exact = false;
     bool ignoreCase = false;
     bool yoAsYe = false;
-    std::optional<std::string> phone, name, street, house, building, apartment;
+    std::array<std::optional<std::string>, kCriterionCount> criteria;  // as kCriteria lists them
     bool countOnly = false;
     std::optional<std::uint64_t> limit;
 

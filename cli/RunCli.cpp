@@ -3,6 +3,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliHelp.h"
 #include "cli/CliText.h"
+#include "cli/CommandTable.h"
 #include "cli/OutputFile.h"
 
 #include "directory/Cp1251.h"
@@ -35,14 +36,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     try {
-        switch (options.command) {
-        case CliCommand::search: return RunSearch(options, output);
-        case CliCommand::dump: return RunDump(options, output);
-        case CliCommand::check: return RunCheck(options, output);
-        case CliCommand::sample: return RunSample(options, output);
-        case CliCommand::import: return RunImport(options, output);
-        case CliCommand::none: break;
-        }
+        if (const CommandRow* command = FindCommand(options.command))
+            return command->run(options, output);
     } catch (const std::exception& error) {  // out of memory and the like: a message, not a crash
         output.message(std::string("kesto-cli: ") + error.what());
     }

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The manual pages render cleanly and are kept in step with the programs'
-# --help: the same commands, and for each command the same options.
-#   manual_pages_test.sh KESTO_CLI LAUNCHER PAGES_DIR
+# --help: the same commands, and for each command the same options; and
+# kesto-cli's page lists each command's options as the command table gives
+# them, tag for tag and in order.
+#   manual_pages_test.sh KESTO_CLI LAUNCHER PAGES_DIR MANUAL_TAGS
 set -euo pipefail
 cli=$1
 launcher=$2
 pages=$3
+manual_tags=$4
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 export LC_ALL=C.UTF-8
@@ -58,6 +61,25 @@ for option in $(page_options "$page" SH OPTIONS); do
   grep -q -- "$option" <<<"$summary" || fail "kesto-cli --help lacks $option, which the manual page describes"
 done
 [ -n "$(page_options "$page" SH OPTIONS)" ] || fail "kesto-cli.1 has no OPTIONS"
+
+# Tag for tag: the lines after .TP in each command's subsection, and in OPTIONS.
+page_tags() {  # page, macro (SH or SS), heading
+  awk -v macro=".$2" -v heading="$3" '
+    /^\.S[HS] / { name = $0; sub(/^\.S[HS] "?/, "", name); sub(/"$/, "", name); inside = ($1 == macro && name == heading) }
+    inside && tag { print }
+    { tag = ($0 == ".TP") }' "$1"
+}
+table_tags=$("$manual_tags")
+sections=$(sed -n 's/^== //p' <<<"$table_tags")
+[ -n "$sections" ] || fail "$manual_tags printed no sections"
+for section in $sections; do
+  macro=SS
+  [ "$section" != OPTIONS ] || macro=SH
+  expected=$(awk -v s="$section" '/^== / { inside = ($2 == s); next } inside' <<<"$table_tags")
+  found=$(page_tags "$page" "$macro" "$section")
+  [ "$expected" = "$found" ] || fail "kesto-cli.1 $section: the option tags differ from the command table's (< table, > page):
+$(diff <(echo "$expected") <(echo "$found") || true)"
+done
 
 compare "kesto" "$("$launcher" --help | sed 1d | help_options)" "$(page_options "$pages/kesto.1" SH OPTIONS)"
 

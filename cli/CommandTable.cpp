@@ -1,0 +1,240 @@
+#include "cli/CommandTable.h"
+
+#include "cli/CliCommands.h"
+#include "cli/CliText.h"
+
+#include "directory/SearchCriteria.h"
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <utility>
+
+namespace {
+
+constexpr CommandMask kSearch = 1u << 0;
+constexpr CommandMask kDump = 1u << 1;
+constexpr CommandMask kCheck = 1u << 2;
+constexpr CommandMask kSample = 1u << 3;
+constexpr CommandMask kImport = 1u << 4;
+constexpr CommandMask kReading = kSearch | kDump | kCheck;
+constexpr CommandMask kEveryCommand = kReading | kSample | kImport;
+
+constexpr ValueName kText{"ТЕКСТ", "text"};
+constexpr ValueName kFolder{"КАТАЛОГ", "dir"};
+constexpr ValueName kFormat{"ФОРМАТ", "format"};
+constexpr ValueName kEncoding{"КОДИРОВКА", "encoding"};
+constexpr ValueName kNumber{"N", "n"};
+constexpr ValueName kFile{"ФАЙЛ", "file"};
+
+std::string SetFormat(CliOptions& options, const std::string& value)
+{
+    const std::string format = AsciiLowered(value);
+    if (format == "tsv")
+        options.format = OutputFormat::tsv;
+    else if (format == "csv")
+        options.format = OutputFormat::csv;
+    else if (format == "json")
+        options.format = OutputFormat::json;
+    else
+        return "неизвестный формат «" + value + "»: нужен tsv, csv или json";
+    return {};
+}
+
+std::string SetEncoding(CliOptions& options, const std::string& value)
+{
+    const std::string encoding = AsciiLowered(value);
+    if (encoding == "utf-8" || encoding == "utf8")
+        options.encoding = TextEncoding::utf8;
+    else if (encoding == "cp1251" || encoding == "windows-1251")
+        options.encoding = TextEncoding::cp1251;
+    else
+        return "неизвестная кодировка «" + value + "»: нужна utf-8 или cp1251";
+    return {};
+}
+
+bool ParseUnsigned(const std::string& value, std::uint64_t& number)
+{
+    const char* end = value.data() + value.size();
+    const auto [stop, status] = std::from_chars(value.data(), end, number);
+    return !value.empty() && status == std::errc() && stop == end;
+}
+
+std::string SetSeed(CliOptions& options, const std::string& value)
+{
+    if (!ParseUnsigned(value, options.seed))
+        return "--seed ждёт целое число от 0 до 18446744073709551615, а не «" + value + "»";
+    return {};
+}
+
+std::string SetLimit(CliOptions& options, const std::string& value)
+{
+    std::uint64_t limit = 0;
+    if (!ParseUnsigned(value, limit))
+        return "--limit ждёт целое число от 0 до 18446744073709551615, а не «" + value + "»";
+    options.limit = limit;
+    return {};
+}
+
+// A member that an option sets, as the table's ApplyOption.
+template <auto Member>
+std::string SetText(CliOptions& options, const std::string& value)
+{
+    options.*Member = value;
+    return {};
+}
+
+template <bool CliOptions::*Member>
+std::string SetFlag(CliOptions& options, const std::string&)
+{
+    options.*Member = true;
+    return {};
+}
+
+template <std::size_t Index>
+std::string SetCriterion(CliOptions& options, const std::string& value)
+{
+    options.criteria[Index] = value;
+    return {};
+}
+
+// search's first options: one for each criterion, as the criteria table gives them.
+template <std::size_t... Index>
+constexpr std::array<OptionRow, sizeof...(Index)> CriterionRows(std::index_sequence<Index...>)
+{
+    return {{{kCriteria[Index].option, "", &kText, kSearch, SetCriterion<Index>, kCriteria[Index].label}...}};
+}
+
+constexpr std::array kOtherRows{
+    // search, after the criteria
+    OptionRow{"--exact", "", nullptr, kSearch, SetFlag<&CliOptions::exact>,
+              "точное совпадение; без него ищется похожее (текст\nусловия где угодно в поле)"},
+    OptionRow{"--ignore-case", "-i", nullptr, kSearch, SetFlag<&CliOptions::ignoreCase>,
+              "не различать прописные и строчные буквы"},
+    OptionRow{"--yo", "", nullptr, kSearch, SetFlag<&CliOptions::yoAsYe>, "не различать ё и е"},
+    OptionRow{"--count", "-c", nullptr, kSearch, SetFlag<&CliOptions::countOnly>,
+              "вывести только число найденных записей"},
+    OptionRow{"--limit", "-m", &kNumber, kSearch, SetLimit, "вывести не больше N записей (первые по порядку файла)"},
+    // dump
+    OptionRow{"--streets", "", nullptr, kDump, SetFlag<&CliOptions::streetList>,
+              "вывести вместо записей 91 улицу: номер и название\n(csv: index,name — второй файл для kesto-cli import)"},
+    // the commands that read the directory
+    OptionRow{"--data", "", &kFolder, kReading, SetText<&CliOptions::dataDir>,
+              "где лежат test.TTT и UUUU.str (по умолчанию текущий)"},
+    OptionRow{"--format", "", &kFormat, kSearch | kDump, SetFormat, "tsv (по умолчанию), csv или json"},
+    OptionRow{"--encoding", "", &kEncoding, kReading, SetEncoding, "кодировка вывода: utf-8 (по умолчанию) или cp1251"},
+    // sample
+    OptionRow{"--out", "", &kFolder, kSample, SetText<&CliOptions::outDir>, "куда записать",
+              "не указан каталог: --out КАТАЛОГ"},
+    OptionRow{"--seed", "", &kNumber, kSample, SetSeed, "число от 0 до 18446744073709551615 (по умолчанию 1)"},
+    OptionRow{"--force", "", nullptr, kSample, SetFlag<&CliOptions::force>,
+              "заменить test.TTT и UUUU.str, если они уже есть;\nбез него такой каталог не трогается"},
+    // import
+    OptionRow{"--records", "", &kFile, kImport, SetText<&CliOptions::recordsCsv>,
+              "записи: ровно 27135 строк под заголовком", "не указан файл записей: --records ФАЙЛ.csv"},
+    OptionRow{"--streets", "", &kFile, kImport, SetText<&CliOptions::streetsCsv>,
+              "улицы: ровно 91 строка, index от 0 до 90, каждый по разу", "не указан файл улиц: --streets ФАЙЛ.csv"},
+    OptionRow{"--out", "", &kFolder, kImport, SetText<&CliOptions::outDir>,
+              "куда записать test.TTT и UUUU.str (создаётся)", "не указан каталог: --out КАТАЛОГ"},
+    OptionRow{"--force", "", nullptr, kImport, SetFlag<&CliOptions::force>,
+              "заменить test.TTT и UUUU.str, если они уже есть"},
+};
+
+template <std::size_t A, std::size_t B>
+constexpr std::array<OptionRow, A + B> Joined(const std::array<OptionRow, A>& first,
+                                              const std::array<OptionRow, B>& second)
+{
+    std::array<OptionRow, A + B> rows{};
+    for (std::size_t i = 0; i < A; ++i)
+        rows[i] = first[i];
+    for (std::size_t i = 0; i < B; ++i)
+        rows[A + i] = second[i];
+    return rows;
+}
+
+constexpr auto kOptionRows = Joined(CriterionRows(std::make_index_sequence<kCriterionCount>()), kOtherRows);
+
+constexpr OptionRow kGeneralRows[] = {
+    {"--help", "-h", nullptr, kEveryCommand | kToolItself, nullptr, "эта справка"},
+    {"--version", "-V", nullptr, kEveryCommand | kToolItself, nullptr, "версия"},
+    {"--", "", nullptr, kEveryCommand, nullptr, "конец параметров"},
+};
+
+constexpr CommandRow kCommandRows[] = {
+    {"search", CliCommand::search, kSearch, "search [параметры]", "найти записи по шести условиям", RunSearch,
+     R"(Находит записи, отвечающие всем условиям, и выводит их в порядке файла.
+Условие, которое не задано, — «*», ему отвечает любая запись.
+)",
+     R"(tsv: номер записи, Ф.И.О./название, телефон, адрес через табуляцию;
+табуляция, перевод строки, возврат каретки и \ в тексте пишутся как \t, \n, \r, \\.
+csv: то же по RFC 4180, со строкой заголовка; json: массив объектов со всеми полями.
+Код выхода: 0 — найдено, 1 — ничего не найдено, 2 — ошибка.
+)"},
+    {"dump", CliCommand::dump, kDump, "dump [параметры]", "вывести все записи со всеми полями или улицы", RunDump,
+     R"(Выводит все 27135 записей со всеми полями, в порядке файла. tsv: номер записи,
+номер улицы, улица, дом, литера, корпус, квартира, телефон, Ф.И.О./название, адрес.
+csv — со строкой заголовка index,streetIndex,street,house,houseSuffix,building,
+apartment,phone,name,address: этот файл читает kesto-cli import.
+)",
+     R"(Код выхода: 0 — выведено, 2 — ошибка.
+)"},
+    {"check", CliCommand::check, kCheck, "check [параметры]", "проверить файлы справочника", RunCheck,
+     R"(Загружает test.TTT и UUUU.str и сообщает, сколько прочитано записей и улиц,
+сколько лишних байтов в конце файлов, сколько текстов записано в UTF-16
+и у скольких записей номер улицы вне таблицы улиц.
+)",
+     R"(Код выхода: 0 — оба файла прочитаны целиком, 2 — нет.
+)"},
+    {"sample", CliCommand::sample, kSample, "sample --out КАТАЛОГ [--seed N] [--force]",
+     "записать пример справочника", RunSample,
+     R"(Записывает в КАТАЛОГ (создаёт его) пример справочника: test.TTT и UUUU.str.
+Одно и то же N даёт одни и те же файлы на любой системе.
+)",
+     R"(Каждый файл пишется под временным именем и только целиком получает своё,
+так что прерванная запись не оставляет половины файла.
+Код выхода: 0 — записано, 2 — ошибка.
+)"},
+    {"import", CliCommand::import, kImport,
+     "import --records ЗАПИСИ.csv --streets УЛИЦЫ.csv --out КАТАЛОГ [--force]", "собрать test.TTT и UUUU.str из csv",
+     RunImport,
+     R"(Собирает test.TTT и UUUU.str из csv, которые пишут
+  kesto-cli dump --format csv > ЗАПИСИ.csv
+  kesto-cli dump --streets --format csv > УЛИЦЫ.csv
+и которые можно править в электронной таблице. Столбцы ищутся по названиям в
+заголовке: streetIndex, house, houseSuffix, building, apartment, phone, name
+для записей, index и name для улиц; остальные столбцы не читаются. Записи идут
+в порядке строк, улица встаёт на место своего index. Файлы — в UTF-8 (с меткой
+порядка байтов или без), строки кончаются CRLF или LF, кавычки по RFC 4180.
+)",
+     R"(Ошибка — не то число записей или улиц, текст со знаками вне Windows-1251,
+квартира или номер улицы вне 0–65535, строка с другим числом полей, нет
+столбца — называется с файлом, строкой и столбцом, и ничего не пишется.
+Файлы заменяются только целиком, когда всё верно.
+Код выхода: 0 — записано, 2 — ошибка.
+)"},
+};
+
+}  // namespace
+
+std::span<const OptionRow> OptionRows()
+{
+    return kOptionRows;
+}
+
+std::span<const OptionRow> GeneralOptionRows()
+{
+    return kGeneralRows;
+}
+
+std::span<const CommandRow> CommandRows()
+{
+    return kCommandRows;
+}
+
+const CommandRow* FindCommand(CliCommand command)
+{
+    for (const CommandRow& row : kCommandRows)
+        if (row.command == command)
+            return &row;
+    return nullptr;
+}
