@@ -21,8 +21,15 @@ expected_files="./usr/bin/kesto
 ./usr/share/doc/kesto/changelog.gz
 ./usr/share/doc/kesto/copyright
 ./usr/share/doc/kesto/guide.ru.md
+./usr/share/icons/hicolor/128x128/apps/kesto.png
+./usr/share/icons/hicolor/16x16/apps/kesto.png
+./usr/share/icons/hicolor/22x22/apps/kesto.png
+./usr/share/icons/hicolor/24x24/apps/kesto.png
+./usr/share/icons/hicolor/256x256/apps/kesto.png
 ./usr/share/icons/hicolor/32x32/apps/kesto.png
 ./usr/share/icons/hicolor/48x48/apps/kesto.png
+./usr/share/icons/hicolor/64x64/apps/kesto.png
+./usr/share/icons/hicolor/scalable/apps/kesto.svg
 ./usr/share/man/man1/kesto-cli.1.gz
 ./usr/share/man/man1/kesto.1.gz"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
@@ -68,10 +75,19 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/kesto.desktop" || fail "desktop file"
 fi
 grep -qx 'Exec=kesto' "$work/root/usr/share/applications/kesto.desktop" || fail "desktop file: Exec"
-for size in 32 48; do
-  identify -format '%w %h\n' "$work/root/usr/share/icons/hicolor/${size}x$size/apps/kesto.png" | grep -qx "$size $size" ||
-    fail "icon ${size}x$size"
+icons=$work/root/usr/share/icons/hicolor
+for size in 16 22 24 32 48 64 128 256; do
+  identify -format '%w %h %[channels]\n' "$icons/${size}x$size/apps/kesto.png" | grep -qx "$size $size srgba" ||
+    fail "icon ${size}x$size: $(identify -format '%w %h %[channels]' "$icons/${size}x$size/apps/kesto.png" 2>&1)"
 done
+# The scalable icon is the same picture: drawn at 256 pixels it differs from the PNG only at the edges.
+if command -v rsvg-convert >/dev/null; then
+  rsvg-convert -w 256 -h 256 "$icons/scalable/apps/kesto.svg" -o "$work/svg.png" || fail "the SVG icon does not render"
+  difference=$(compare -metric RMSE "$icons/256x256/apps/kesto.png" "$work/svg.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
+  awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.03) }' || fail "the SVG icon differs from the 256-pixel one: $difference"
+else
+  echo "rsvg-convert is not installed: the SVG icon is not drawn"
+fi
 
 # 4. lintian: no errors (warnings are printed for the reader).
 if command -v lintian >/dev/null; then

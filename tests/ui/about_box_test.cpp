@@ -30,7 +30,8 @@ HWND FindAboutBox()
     return found && IsWindowVisible(found) ? found : nullptr;
 }
 
-std::vector<std::pair<int, int>> IconImages(int id)  // (size, bits per pixel) of each image
+// (size, bits per pixel) of each image, as the icon's directory lists them; 0 there means 256.
+std::vector<std::pair<int, int>> IconImages(int id)
 {
     std::vector<std::pair<int, int>> images;
     HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_GROUP_ICON);
@@ -40,7 +41,7 @@ std::vector<std::pair<int, int>> IconImages(int id)  // (size, bits per pixel) o
     const int count = bytes[4] | bytes[5] << 8;
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = bytes + 6 + 14 * i;  // width, height, colours, reserved, planes, bit count, ...
-        images.emplace_back(entry[0], entry[6] | entry[7] << 8);
+        images.emplace_back(entry[0] ? entry[0] : 256, entry[6] | entry[7] << 8);
     }
     return images;
 }
@@ -155,10 +156,40 @@ TEST(TemplateTexts, EveryStaticTextAndCheckBoxFitsItsControl)
     EXPECT_EQ(measured, 3 + 7);  // the About box's three texts; the search dialog's six labels and check box
 }
 
+// The 16-colour pictures first, then one in true colour at every size that
+// the display scales from 100 to 200 % ask for, and the 256-pixel tile.
 TEST(Icons, TheWindowIconAndTheAboutIconHoldTheirImages)
 {
-    EXPECT_EQ(IconImages(IDR_MAINFRAME), (std::vector<std::pair<int, int>>{{32, 4}, {16, 4}}));
-    EXPECT_EQ(IconImages(IDI_ABOUT), (std::vector<std::pair<int, int>>{{32, 4}, {48, 8}}));
+    std::vector<std::pair<int, int>> trueColour;
+    for (int size : {16, 20, 24, 32, 40, 48, 64, 256})
+        trueColour.emplace_back(size, 32);
+    auto withPalettePictures = [&](std::vector<std::pair<int, int>> images) {
+        images.insert(images.end(), trueColour.begin(), trueColour.end());
+        return images;
+    };
+    EXPECT_EQ(IconImages(IDR_MAINFRAME), withPalettePictures({{32, 4}, {16, 4}}));
+    EXPECT_EQ(IconImages(IDI_ABOUT), withPalettePictures({{32, 4}, {48, 8}}));
+}
+
+// Windows picks the image nearest the size it asks for: at each size it finds one of that size.
+TEST(Icons, EverySizeFindsAnImageOfItsOwn)
+{
+    for (int id : {IDR_MAINFRAME, IDI_ABOUT}) {
+        HRSRC group = FindResourceW(nullptr, MAKEINTRESOURCEW(id), RT_GROUP_ICON);
+        ASSERT_NE(group, nullptr);
+        auto* directory = static_cast<BYTE*>(LockResource(LoadResource(nullptr, group)));
+        for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
+            const int imageId = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+            HRSRC image = FindResourceW(nullptr, MAKEINTRESOURCEW(imageId), RT_ICON);
+            ASSERT_NE(image, nullptr) << "icon " << id << " at " << size;
+            const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, image)));
+            const bool isPng = SizeofResource(nullptr, image) > 24 && bytes[0] == 0x89 && bytes[1] == 'P';
+            // A PNG's width stands big-endian at byte 16; a bitmap's little-endian at byte 4.
+            const int width = isPng ? bytes[16] << 24 | bytes[17] << 16 | bytes[18] << 8 | bytes[19]
+                                    : bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
+            EXPECT_EQ(width, size) << "icon " << id;
+        }
+    }
 }
 
 TEST(AboutBox, TheSystemMenuEndsWithTheAboutItemThatOpensTheBox)
