@@ -49,9 +49,10 @@ int RunCliProcess(const std::vector<std::string>& args, const Terminal& terminal
     OutputFile file(1);
     std::ostream out(&file);
     const int code = RunCli(args, out, std::cerr, terminal);
-    if (file.finish())
+    // A reader that went away (| head) took what it wanted: the run ends as
+    // it would have, quietly.
+    if (file.finish() || file.readerGone())
         return code;
-    if (!file.readerGone())
-        std::cerr << EncodeMessage("kesto-cli: ошибка записи: " + file.error().message(), terminal.messages) << '\n';
+    std::cerr << EncodeMessage("kesto-cli: ошибка записи: " + file.error().message(), terminal.messages) << '\n';
     return 2;
 }

@@ -18,7 +18,8 @@ struct Terminal {
 // goes to out, messages to err; returns the exit code (0, 1 or 2).
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminal& terminal = {});
 
-// The tool as a process: the standard output through an OutputFile, and a
-// write error (not a reader gone away) ends with exit code 2 and
-// "kesto-cli: ошибка записи: <reason>" on the standard error.
+// The tool as a process: the standard output through an OutputFile. A write
+// error ends with exit code 2 and "kesto-cli: ошибка записи: <reason>" on the
+// standard error; a reader gone away (a closed pipe) is none: the exit code
+// is the command's own, and nothing is said.
 int RunCliProcess(const std::vector<std::string>& args, const Terminal& terminal);

@@ -16,6 +16,7 @@ import os
 import random
 import re
 import resource
+import shlex
 import shutil
 import signal
 import subprocess
@@ -197,14 +198,17 @@ def failures(cli):
         check(code == 2, f"write to /dev/full / {args[0]}", f"exit {code}")
         check(re.fullmatch(rf"kesto-cli: ошибка записи: {reason}\n", err.decode()), f"write to /dev/full / {args[0]}",
               repr(err))
-    # A reader that goes away is no error to report.
-    process = subprocess.Popen(cli.emulator + [cli.exe, "dump", "--data", "sample"], cwd=cli.work,
-                               env=cli.env(None), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    process.stdout.readline()
-    process.stdout.close()
-    err = process.stderr.read()
-    code = process.wait()
-    check(err == b"" and code in (-signal.SIGPIPE, 2), "a broken pipe", f"exit {code}, {shown(err)}")
+    # A reader that goes away ends the run quietly with the command's own
+    # status: through a shell's pipe, with SIGPIPE left as it is and ignored.
+    for reader in ("head -1", "head -c 100"):
+        for args in (["search", "--data", "sample", "--name", "ов"], ["dump", "--data", "sample"]):
+            for sigpipe in ("default", "ignored"):
+                line = " ".join(shlex.quote(a) for a in cli.emulator + [cli.exe] + args)
+                trap = "trap '' PIPE; " if sigpipe == "ignored" else ""
+                result = subprocess.run(["bash", "-c", f"set -o pipefail; {trap}{line} | {reader} >/dev/null"],
+                                        cwd=cli.work, env=cli.env(None), stderr=subprocess.PIPE)
+                check(result.returncode == 0 and result.stderr == b"", f"a broken pipe / {args[0]} | {reader} / "
+                      f"SIGPIPE {sigpipe}", f"exit {result.returncode}, {shown(result.stderr)}")
     if cli.windows:
         return
     code, _, err = cli.run(["--version"], preexec=lambda: os.close(1))
