@@ -4,6 +4,7 @@
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
 #include "cli/RecordWriter.h"
+#include "cli/SystemReason.h"
 
 #include "directory/Cp1251.h"
 #include "directory/Directory.h"
@@ -143,7 +144,7 @@ int WriteInto(const std::filesystem::path& folder, std::string_view recordBytes,
     if (!problem)
         return kDone;
     output.message("kesto-cli " + std::string(CommandName(options.command)) + ": не удалось записать «" +
-                   PathForMessage(problem->path, output.pathsInCp1251) + "»: " + problem->reason.message());
+                   PathForMessage(problem->path, output.pathsInCp1251) + "»: " + SystemReason(problem->reason));
     return kError;
 }
 
@@ -261,7 +262,7 @@ int RunImport(const CliOptions& options, const CliOutput& output)
         const std::filesystem::path path = PathFromArgument(*argument, output.pathsInCp1251);
         if (const std::optional<FileProblem> problem = ReadWholeFile(path, *bytes)) {
             output.message("kesto-cli import: не удалось прочитать «" + PathForMessage(path, output.pathsInCp1251) +
-                           "»: " + problem->reason.message());
+                           "»: " + SystemReason(problem->reason));
             return kError;
         }
     }

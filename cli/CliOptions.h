@@ -21,7 +21,7 @@ struct CliOptions {
 
     std::string dataDir = ".";
     OutputFormat format = OutputFormat::tsv;
-    TextEncoding encoding = TextEncoding::utf8;  // of the output only
+    std::optional<TextEncoding> encoding;  // of the output only; the terminal's when not given
 
     // search: a criterion not given stays the wildcard.
     bool exact = false;

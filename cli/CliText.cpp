@@ -1,5 +1,7 @@
 #include "cli/CliText.h"
 
+#include "cli/SystemReason.h"
+
 #include "directory/Cp1251.h"
 
 #include <cerrno>
@@ -44,9 +46,9 @@ std::string WhyNotReadable(const std::filesystem::path& path)
     std::error_code failed;
     const std::filesystem::file_status status = std::filesystem::status(path, failed);
     if (failed)
-        return failed.message();
+        return SystemReason(failed);
     if (std::filesystem::is_directory(status))
-        return std::make_error_code(std::errc::is_a_directory).message();
+        return SystemReason(std::make_error_code(std::errc::is_a_directory));
     if (!std::filesystem::is_regular_file(status))
         return "это не обычный файл";
     errno = 0;
@@ -56,7 +58,7 @@ std::string WhyNotReadable(const std::filesystem::path& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
 #endif
     if (file == nullptr)
-        return std::error_code(errno != 0 ? errno : EIO, std::generic_category()).message();
+        return SystemReason(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
     std::fclose(file);
     return "файл не открылся";
 }

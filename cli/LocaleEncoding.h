@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 
+#include <string>
 #include <string_view>
 
 // The terminal's encoding as the locale names it: the first of LC_ALL,
@@ -12,3 +13,8 @@ TextEncoding EncodingOfLocale(std::string_view lcAll, std::string_view lcCtype, 
 
 // The same from the process's environment.
 TextEncoding LocaleEncoding();
+
+// The codeset the locale names when it is neither UTF-8 nor Windows-1251
+// (KOI8-R, for "ru_RU.KOI8-R"); empty for those two, for "C" and for none.
+std::string OtherCodesetOfLocale(std::string_view lcAll, std::string_view lcCtype, std::string_view lang);
+std::string LocaleOtherCodeset();

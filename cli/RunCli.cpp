@@ -5,12 +5,51 @@
 #include "cli/CliText.h"
 #include "cli/CommandTable.h"
 #include "cli/OutputFile.h"
+#include "cli/SystemReason.h"
 
 #include "directory/Cp1251.h"
 #include "project/Version.h"
 
 #include <exception>
 #include <iostream>
+#include <optional>
+
+#ifndef _WIN32
+#include "cli/CodesetStream.h"
+#endif
+
+namespace {
+
+// Output and messages into the terminal's codeset, when it is of another kind.
+class ConvertedStreams {
+public:
+    ConvertedStreams(std::ostream& out, std::ostream& err, const Terminal& terminal, bool convertOutput)
+    {
+#ifndef _WIN32
+        if (terminal.codeset == nullptr)
+            return;
+        errWriter_.emplace(*err.rdbuf(), *terminal.codeset);
+        err_.emplace(&*errWriter_);
+        if (convertOutput) {
+            outWriter_.emplace(*out.rdbuf(), *terminal.codeset);
+            out_.emplace(&*outWriter_);
+        }
+#else
+        (void)out, (void)err, (void)terminal, (void)convertOutput;
+#endif
+    }
+    std::ostream& out(std::ostream& plain) { return out_ ? *out_ : plain; }
+    std::ostream& err(std::ostream& plain) { return err_ ? *err_ : plain; }
+
+private:
+#ifndef _WIN32
+    // The writers outlive their streams, which flush into them.
+    std::optional<CodesetWriter> outWriter_, errWriter_;
+#endif
+    std::optional<std::ostream> out_, err_;
+};
+
+}  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const Terminal& terminal)
 {
@@ -21,18 +60,25 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             arg = Cp1251ToUtf8(arg);
     const ParsedCommandLine parsed = ParseCommandLine(utf8);
     const CliOptions& options = parsed.options;
-    const CliOutput output{out, err, options.encoding, terminal.messages,
+    // The output's encoding is the terminal's unless --encoding names one.
+    ConvertedStreams converted(out, err, terminal, !options.encoding);
+    TextEncoding encoding = options.encoding.value_or(terminal.messages);
+    // json through a converted stream is ASCII, with \u escapes, so that
+    // no character is lost to the codeset.
+    if (terminal.codeset != nullptr && !options.encoding && options.format == OutputFormat::json && !options.help)
+        encoding = TextEncoding::cp1251;
+    const CliOutput output{converted.out(out), converted.err(err), encoding, terminal.messages,
                            terminal.arguments == TextEncoding::cp1251};
     if (!parsed.error.empty()) {
         output.message(parsed.error);
         return 2;
     }
     if (options.version) {
-        out << "kesto-cli " << kKestoVersion << '\n';
+        output.out << "kesto-cli " << kKestoVersion << '\n';
         return 0;
     }
     if (options.help) {
-        out << EncodeMessage(HelpText(options.command), output.encoding);
+        output.out << EncodeMessage(HelpText(options.command), output.encoding);
         return 0;
     }
     try {
@@ -53,6 +99,8 @@ int RunCliProcess(const std::vector<std::string>& args, const Terminal& terminal
     // it would have, quietly.
     if (file.finish() || file.readerGone())
         return code;
-    std::cerr << EncodeMessage("kesto-cli: ошибка записи: " + file.error().message(), terminal.messages) << '\n';
+    ConvertedStreams converted(out, std::cerr, terminal, false);
+    converted.err(std::cerr) << EncodeMessage("kesto-cli: ошибка записи: " + SystemReason(file.error()), terminal.messages)
+                             << '\n';
     return 2;
 }

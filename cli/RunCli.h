@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+class Codeset;
+
 // The terminal's side of a run: the encoding its arguments arrive in (the
 // locale's on Linux; UTF-8 from Windows' wide command line) and the one its
-// messages are written in. --encoding chooses only the standard output's.
+// messages and, unless --encoding says otherwise, its output are written in.
+// A codeset of another kind (KOI8-R): arguments come converted to UTF-8, and
+// messages and output are converted into it (Linux only).
 struct Terminal {
     TextEncoding arguments = TextEncoding::utf8;
     TextEncoding messages = TextEncoding::utf8;
+    const Codeset* codeset = nullptr;
 };
 
 // The whole tool: args are the arguments after the program's name. Output

@@ -12,6 +12,7 @@ import argparse
 import csv
 import errno
 import io
+import json
 import os
 import random
 import re
@@ -37,7 +38,7 @@ class Cli:
         self.exe, self.emulator, self.work, self.windows = exe, emulator, work, windows
 
     def env(self, extra):
-        env = {k: v for k, v in os.environ.items() if not (k.startswith("LC_") or k == "LANG")}
+        env = {k: v for k, v in os.environ.items() if not (k.startswith("LC_") or k in ("LANG", "LANGUAGE"))}
         env.update(UTF8_ENV if extra is None else extra)
         return env
 
@@ -141,29 +142,67 @@ def options(cli, version):
 
     if cli.windows:
         return
-    # Arguments in the locale's encoding; --encoding is the output's alone.
+    # Arguments in the locale's encoding, output and messages too unless --encoding names the output's.
     name_cp1251 = "ов".encode("cp1251")
     locale_cases = [
         ("CP1251 locale", ["search", "--data", "sample", "--name", name_cp1251, "--encoding", "cp1251"], 0, cp1251,
          b"", {"LC_ALL": "ru_RU.CP1251"}),
-        ("CP1251 locale, UTF-8 output", ["search", "--data", "sample", "--name", name_cp1251], 0, full, b"",
-         {"LANG": "ru_RU.cp1251"}),
+        ("CP1251 locale, its output by default", ["search", "--data", "sample", "--name", name_cp1251], 0, cp1251,
+         b"", {"LANG": "ru_RU.cp1251"}),
+        ("CP1251 locale, UTF-8 output asked for", ["search", "--data", "sample", "--name", name_cp1251, "--encoding",
+                                                   "utf-8"], 0, full, b"", {"LANG": "ru_RU.cp1251"}),
         ("UTF-8 terminal, cp1251 output", ["search", "--data", "sample", "--name", "ов", "--encoding", "cp1251"], 0,
          cp1251, b"", {"LANG": "ru_RU.UTF-8"}),
         ("C locale", ["search", "--data", "sample", "--name", "ов"], 0, full, b"", {"LC_ALL": "C"}),
         ("no locale", ["search", "--data", "sample", "--name", "ов"], 0, full, b"", {}),
-        ("LC_CTYPE before LANG", ["search", "--data", "sample", "--name", name_cp1251], 0, full, b"",
+        ("LC_CTYPE before LANG", ["search", "--data", "sample", "--name", name_cp1251], 0, cp1251, b"",
          {"LC_CTYPE": "ru_RU.CP1251", "LANG": "ru_RU.UTF-8"}),
         ("LC_ALL before LC_CTYPE", ["search", "--data", "sample", "--name", "ов"], 0, full, b"",
          {"LC_ALL": "ru_RU.UTF-8", "LC_CTYPE": "ru_RU.CP1251"}),
         ("UTF-8 bytes in a CP1251 locale are its letters", ["search", "--data", "sample", "-c", "--name", "ов"], 1,
          "0\n", b"", {"LC_ALL": "ru_RU.CP1251"}),
-        ("messages in the terminal's encoding", ["search", "--data", "nowhere", "--encoding", "utf-8"], 2, b"",
-         None, {"LC_ALL": "ru_RU.CP1251"}),
+        ("KOI8-R arguments", ["search", "--data", "sample", "--name", "ов".encode("koi8_r"), "--encoding", "utf-8"],
+         0, full, b"", {"LC_ALL": "ru_RU.KOI8-R"}),
+        ("a codeset iconv does not know", ["search", "--data", "sample"], 2, b"",
+         "kesto-cli: кодировка терминала «NOSUCH» незнакома; задайте локаль с UTF-8 или CP1251, например "
+         "LC_ALL=C.UTF-8\n", {"LC_ALL": "ru_RU.NOSUCH"}),
     ]
     run_table(cli, "locale", locale_cases)
-    err = cli.run(["search", "--data", "nowhere"], {"LC_ALL": "ru_RU.CP1251"})[2]
-    check(err.startswith("ERROR: проблемы с файлом test.TTT\n".encode("cp1251")), "locale / messages", repr(err))
+
+    # Each stream of each command in each kind of terminal: the UTF-8 terminal's text in the terminal's codeset.
+    def in_codeset(utf8, codeset):
+        if codeset == "UTF-8":
+            return utf8
+        converted = subprocess.run(["iconv", "-f", "UTF-8", "-t", codeset + "//TRANSLIT"], input=utf8,
+                                   stdout=subprocess.PIPE, check=True)
+        return converted.stdout
+
+    runs = [
+        ("rows", ["search", "--data", "sample", "--name", "ов"]),
+        ("csv rows", ["search", "--data", "sample", "--format", "csv", "-m", "20", "--street", "Ленина"]),
+        ("tool help", ["--help"]),
+        ("search help", ["search", "--help"]),
+        ("check report", ["check", "--data", "sample"]),
+        ("streets", ["dump", "--data", "sample", "--streets"]),
+        ("a message", ["search", "--data", "nowhere"]),
+        ("a refusal", ["search", "--nmae", "x"]),
+    ]
+    for label, args in runs:
+        code, out, err = cli.run(args)
+        for codeset in ("CP1251", "KOI8-R", "ISO-8859-5"):
+            given = [a.encode(codeset.lower().replace("-", "_") if codeset != "ISO-8859-5" else "iso8859_5")
+                     for a in args]
+            got = cli.run(given, {"LC_ALL": f"ru_RU.{codeset}"})
+            where = f"locale × command × stream / {label} / {codeset}"
+            check(got[0] == code, where, f"exit {got[0]}, expected {code}")
+            check(got[1] == in_codeset(out, codeset), where, f"stdout {got[1][:200]!r}")
+            check(got[2] == in_codeset(err, codeset), where, f"stderr {got[2][:200]!r}")
+    # json through a converted terminal is ASCII, its letters escaped, so nothing is lost to the codeset.
+    json_utf8 = cli.run(["search", "--data", "sample", "--format", "json", "--name", "ов"])[1]
+    json_koi8 = cli.run(["search", "--data", "sample", "--format", "json", "--name", "ов".encode("koi8_r")],
+                        {"LC_ALL": "ru_RU.KOI8-R"})[1]
+    check(json_koi8.isascii() and json.loads(json_koi8) == json.loads(json_utf8), "locale / json in KOI8-R",
+          repr(json_koi8[:200]))
 
 
 def failures(cli):
@@ -191,6 +230,12 @@ def failures(cli):
     ]
     run_table(cli, "failures", cases)
 
+    if cli.windows:  # FormatMessage in the user's language: Wine takes it from the locale
+        run_table(cli, "system reasons", [("no such file", ["search", "--data", "nowhere"], 2, b"",
+                                           re.compile(r"test\.TTT: [А-Яа-яЁё][А-Яа-яЁё ,-]+\n"),
+                                           {"LC_ALL": "ru_RU.UTF-8"})])
+    else:
+        system_reasons_in_russian(cli)
     reason = ".+" if cli.windows else re.escape(os.strerror(errno.ENOSPC))
     for args in (["dump", "--data", "sample"], ["search", "--data", "sample", "-c"], ["--version"]):
         with open("/dev/full", "wb") as full:
@@ -214,6 +259,31 @@ def failures(cli):
     code, _, err = cli.run(["--version"], preexec=lambda: os.close(1))
     check(code == 2 and err.decode() == f"kesto-cli: ошибка записи: {os.strerror(errno.EBADF)}\n",
           "a closed output", f"exit {code}, {err!r}")
+
+
+def system_reasons_in_russian(cli):
+    """The C library's reasons in the user's language: LANGUAGE=ru needs only libc-l10n, no Russian locale."""
+    russian = {"LC_ALL": "C.UTF-8", "LANGUAGE": "ru"}
+    env = dict(os.environ, **russian)
+    script = "import locale, os, sys; locale.setlocale(locale.LC_ALL, ''); print(os.strerror(int(sys.argv[1])))"
+
+    def reason(number):
+        text = subprocess.run([sys.executable, "-c", script, str(number)], env=env, stdout=subprocess.PIPE,
+                              check=True).stdout.decode().strip()
+        check(re.search("[а-я]", text), "system reasons", f"no Russian text for errno {number} ({text}): libc-l10n?")
+        return text
+
+    cases = [
+        ("no such file", ["search", "--data", "nowhere"], 2, b"",
+         re.compile(rf"nowhere/test\.TTT: {re.escape(reason(errno.ENOENT))}\n"), russian),
+        ("a folder in place of the file", ["dump", "--data", "folderAsFile"], 2, b"",
+         re.compile(rf"folderAsFile/test\.TTT: {re.escape(reason(errno.EISDIR))}\n"), russian),
+    ]
+    run_table(cli, "system reasons", cases)
+    with open("/dev/full", "wb") as full:
+        code, _, err = cli.run(["dump", "--data", "sample"], russian, stdout=full)
+    check(code == 2 and err.decode() == f"kesto-cli: ошибка записи: {reason(errno.ENOSPC)}\n", "system reasons / "
+          "a full disk", f"exit {code}, {err!r}")
 
 
 def sample_over_data(cli):

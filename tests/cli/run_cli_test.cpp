@@ -277,8 +277,14 @@ TEST_F(CliTest, Cp1251TerminalTakesAndGivesTheDirectoryBytes)
                                cp1251);
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out, Cp(kElkina));
-    const CliRun utf8Output = RunTool({"search", "--data", Dir("good"), "--name", Cp("Ёлкина")}, cp1251);
-    EXPECT_EQ(utf8Output.out, kElkina);
+    // Its output by default, UTF-8 when asked for; help and the check report too.
+    EXPECT_EQ(RunTool({"search", "--data", Dir("good"), "--name", Cp("Ёлкина")}, cp1251).out, Cp(kElkina));
+    EXPECT_EQ(RunTool({"search", "--data", Dir("good"), "--encoding", "utf-8", "--name", Cp("Ёлкина")}, cp1251).out,
+              kElkina);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"search", "--help"}, {"check", "--data", Dir("good")}}) {
+        EXPECT_EQ(RunTool(args, cp1251).out, Cp(RunTool(args).out)) << args[0];
+    }
 
     const CliRun missing = RunTool({"search", "--data", Dir("empty"), "--encoding=utf-8"}, cp1251);
     EXPECT_TRUE(missing.err.starts_with(Cp("ERROR: проблемы с файлом test.TTT\n"))) << missing.err;
