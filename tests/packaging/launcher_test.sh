@@ -11,11 +11,17 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # The installed layout: bin/kesto beside lib/kesto/Kesto.exe.
-mkdir -p "$work/root/bin" "$work/root/lib/kesto" "$work/fake" "$work/empty" "$work/home" "$work/data" "$work/half"
+mkdir -p "$work/root/bin" "$work/root/lib/kesto" "$work/fake" "$work/empty" "$work/home" "$work/data" "$work/half" \
+  "$work/lower" "$work/upper" "$work/twice"
 cp "$launcher" "$work/root/bin/kesto"
 kesto=$work/root/bin/kesto
 program=$work/root/lib/kesto/Kesto.exe
 touch "$program" "$work/data/test.TTT" "$work/data/UUUU.str" "$work/half/test.TTT"
+# Files copied from Windows keep whatever letter case they had there.
+touch "$work/lower/test.ttt" "$work/lower/uuuu.str" "$work/upper/TEST.TTT" "$work/upper/UUUU.STR"
+touch "$work/twice/test.ttt" "$work/twice/TEST.TTT" "$work/twice/UUUU.str"
+# A display the stand-in Wine is content with; the cases without one say so.
+export DISPLAY=localhost:0
 
 # The stand-in: one line per call, noise on both outputs while it makes a prefix, exit 7 for the program.
 log=$work/wine.log
@@ -69,6 +75,21 @@ an unknown option|--splash|неизвестный параметр «--splash»
 a folder that is not there|--data $work/nowhere|нет каталога «$work/nowhere»
 CASES
 
+# No display for Wine to show the window on: exit 2 and why, with or without a terminal.
+while IFS='|' read -r name display pattern; do
+  if [ -z "$display" ]; then settings=(-u DISPLAY); else settings=(DISPLAY="$display"); fi
+  run 2 env "${settings[@]}" PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/data"
+  expect_output "$name" "$pattern"
+  [ -z "$(calls)" ] || fail "$name: Wine was started: $(calls)"
+  code=0
+  out=$(in_terminal env "${settings[@]}" PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/data") ||
+    code=$?
+  [ "$code" = 2 ] || fail "$name in a terminal: exit $code; output: $out"
+done <<CASES
+no DISPLAY||не задана переменная DISPLAY
+a display with no server|:9999|нет экрана :9999: X-сервер не отвечает
+CASES
+
 run 2 env PATH="$work/empty" HOME="$work/home" /bin/bash "$kesto" --data "$work/data"
 expect_output "no Wine" "не найден Wine"
 expect_output "no Wine" "apt install wine"
@@ -88,9 +109,26 @@ empty|test.TTT
 half|UUUU.str
 CASES
 
-# Without a terminal (a menu's start), the program itself is started, so that its own box tells.
-run 7 env PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/empty"
-calls | grep -q "^$work/empty|.*|$program\$" || fail "no data, no terminal: $(calls)"
+# Without a terminal (a menu's start), the program itself is started, so that
+# its own box tells, and the exit status is 2 all the same.
+for folder in empty half; do
+  run 2 env PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/$folder"
+  calls | grep -q "^$work/$folder|.*|$program\$" || fail "no data in $folder, no terminal: $(calls)"
+done
+
+# Data files whose names differ only in letter case are found, in a terminal and without one.
+for folder in lower upper; do
+  run 7 env PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/$folder"
+  calls | grep -q "^$work/$folder|.*|$program\$" || fail "$folder-case names: $(calls)"
+  code=0
+  out=$(in_terminal env PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/$folder") || code=$?
+  [ "$code" = 7 ] || fail "$folder-case names in a terminal: exit $code; output: $out"
+done
+# Two that differ only in case: which is meant is not guessed.
+code=0
+out=$(in_terminal env PATH="$path_with_wine" HOME="$work/home" "$kesto" --data "$work/twice") || code=$?
+[ "$code" = 2 ] || fail "two test.TTT in a terminal: exit $code; output: $out"
+expect_output "two test.TTT" "несколько файлов с таким именем в разном регистре (\\(TEST.TTT test.ttt\\|test.ttt TEST.TTT\\))"
 
 # First start: the prefix under XDG_DATA_HOME, made quietly, then the program in --data with /nosplash.
 run 7 env PATH="$path_with_wine" XDG_DATA_HOME="$work/xdg" "$kesto" --data "$work/data" --nosplash

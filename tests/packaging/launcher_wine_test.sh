@@ -52,3 +52,22 @@ wait "$kesto_pid" || true
 kesto_pid=
 [ ! -s "$work/output" ] || fail "the launcher was not quiet: $(cat "$work/output")"
 echo "Escape ended it; the launcher wrote nothing"
+
+# Files copied from Windows with other letter cases: the launcher lets them
+# by, and the window, which opens test.TTT and UUUU.str by those names, reads
+# them, since Wine looks names up case-blind as Windows does.
+mkdir -p "$work/cases"
+cp "$work/data/test.TTT" "$work/cases/TEST.ttt"
+cp "$work/data/UUUU.str" "$work/cases/uuuu.STR"
+(cd / && exec env XDG_DATA_HOME="$work/xdg" "$work/root/bin/kesto" --data "$work/cases" --nosplash \
+   >"$work/output" 2>&1) &
+kesto_pid=$!
+id=$(timeout 180 xdotool search --sync --name "^Телефонный справочник$" | head -1) ||
+  fail "no search window on TEST.ttt and uuuu.STR within 180 s; the launcher wrote: $(cat "$work/output")"
+rows=$(WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 "$probe" rows 27135 60 | tr -d '\r') ||
+  fail "the window lists $rows rows of TEST.ttt, not 27135"
+xdotool windowfocus --sync "$id"
+xdotool key Escape
+wait "$kesto_pid" || fail "the launcher ended with $? on TEST.ttt and uuuu.STR"
+kesto_pid=
+echo "TEST.ttt and uuuu.STR read by the window: $rows rows"
