@@ -1,0 +1,133 @@
+#include "directory/WordIndex.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace {
+
+// Turns (key, value) pairs into lists by key, values in the order given.
+template <typename Pairs, typename ListsT>
+void FillLists(const Pairs& pairs, std::size_t keys, ListsT& lists)
+{
+    lists.starts.assign(keys + 1, 0);
+    for (const auto& [key, value] : pairs)
+        ++lists.starts[key + 1];
+    for (std::size_t k = 0; k < keys; ++k)
+        lists.starts[k + 1] += lists.starts[k];
+    lists.items.resize(pairs.size());
+    std::vector<std::uint32_t> next(lists.starts.begin(), lists.starts.end() - 1);
+    for (const auto& [key, value] : pairs)
+        lists.items[next[key]++] = value;
+}
+
+class Dictionary {
+public:
+    std::uint32_t idOf(std::string_view word, std::string& words, std::vector<std::uint32_t>& ends)
+    {
+        const auto [place, added] = ids_.try_emplace(std::string(word), static_cast<std::uint32_t>(ends.size()));
+        if (added) {
+            words += word;
+            ends.push_back(static_cast<std::uint32_t>(words.size()));
+        }
+        return place->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> ids_;
+};
+
+}  // namespace
+
+void WordIndex::build(const RecordTable& records, const StreetTable& streets)
+{
+    *this = WordIndex();
+    Dictionary dictionary;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> streetOfWord;
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> wordOfStreet;
+    std::size_t mostStreetWords = 0;
+    for (std::size_t s = 0; s < streets.names.size(); ++s) {
+        std::size_t count = 0;
+        ForEachWord(FoldText(streets.names[s]), [&](std::string_view w) {
+            const std::uint32_t id = dictionary.idOf(w, words_, wordEnds_);
+            wordOfStreet.emplace_back(static_cast<std::uint16_t>(s), id);
+            if (std::find(streetOfWord.begin(), streetOfWord.end(), std::pair(id, static_cast<std::uint16_t>(s))) ==
+                streetOfWord.end())
+                streetOfWord.emplace_back(id, static_cast<std::uint16_t>(s));
+            ++count;
+        });
+        mostStreetWords = std::max(mostStreetWords, count);
+    }
+    FillLists(wordOfStreet, streets.names.size(), streetIds_);
+
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> recordOfWord;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> recordOfStreet;
+    nameStarts_.reserve(records.loadedCount() + 1);
+    nameStarts_.push_back(0);
+    std::string folded;
+    for (std::size_t r = 0; r < records.loadedCount(); ++r) {
+        const auto record = static_cast<std::uint16_t>(r);
+        folded = FoldText(records.text(TextField::name, r));
+        const std::size_t first = nameIds_.size();
+        ForEachWord(folded, [&](std::string_view w) {
+            const std::uint32_t id = dictionary.idOf(w, words_, wordEnds_);
+            nameIds_.push_back(id);
+            // A word twice in one name stands once in the word's list.
+            if (std::find(nameIds_.begin() + static_cast<std::ptrdiff_t>(first), nameIds_.end() - 1, id) ==
+                nameIds_.end() - 1)
+                recordOfWord.emplace_back(id, record);
+        });
+        nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
+        mostWords_ = std::max(mostWords_, nameIds_.size() - first);
+        const std::uint16_t street = records.streetIndex(r);
+        if (street < streets.names.size())
+            recordOfStreet.emplace_back(street, record);
+    }
+    mostWords_ += mostStreetWords;
+    FillLists(recordOfWord, wordCount(), recordsByWord_);
+    FillLists(streetOfWord, wordCount(), streetsByWord_);
+    FillLists(recordOfStreet, streets.names.size(), recordsByStreet_);
+    nameIds_.shrink_to_fit();
+    words_.shrink_to_fit();
+    wordEnds_.shrink_to_fit();
+}
+
+std::string_view WordIndex::word(std::uint32_t id) const noexcept
+{
+    if (id >= wordEnds_.size())
+        return {};
+    const std::uint32_t begin = id == 0 ? 0 : wordEnds_[id - 1];
+    return std::string_view(words_).substr(begin, wordEnds_[id] - begin);
+}
+
+std::span<const std::uint32_t> WordIndex::nameWords(std::size_t record) const noexcept
+{
+    if (record + 1 >= nameStarts_.size())
+        return {};
+    return {nameIds_.data() + nameStarts_[record], nameIds_.data() + nameStarts_[record + 1]};
+}
+
+std::span<const std::uint32_t> WordIndex::streetWords(std::size_t street) const noexcept
+{
+    return streetIds_.at(street);
+}
+
+std::span<const std::uint16_t> WordIndex::recordsNaming(std::uint32_t word) const noexcept
+{
+    return recordsByWord_.at(word);
+}
+
+std::span<const std::uint16_t> WordIndex::streetsNaming(std::uint32_t word) const noexcept
+{
+    return streetsByWord_.at(word);
+}
+
+std::span<const std::uint16_t> WordIndex::recordsOn(std::size_t street) const noexcept
+{
+    return recordsByStreet_.at(street);
+}
+
+std::size_t WordIndex::memoryBytes() const noexcept
+{
+    return words_.capacity() + wordEnds_.capacity() * 4 + nameStarts_.capacity() * 4 + nameIds_.capacity() * 4 +
+           streetIds_.bytes() + recordsByWord_.bytes() + streetsByWord_.bytes() + recordsByStreet_.bytes();
+}

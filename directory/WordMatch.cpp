@@ -1,0 +1,31 @@
+#include "directory/WordMatch.h"
+
+#include "directory/EditDistance.h"
+#include "directory/TextFold.h"
+
+#include <algorithm>
+
+unsigned TypoBudget(std::size_t letters) noexcept
+{
+    return letters < 4 ? 0 : letters < 6 ? 1 : 2;
+}
+
+std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
+{
+    using namespace match_cost;
+    if (query == word)
+        return 0;
+    if (query.empty() || IsDigit(static_cast<unsigned char>(query[0])) || query.size() < 2)
+        return kNone;
+    std::uint32_t best = kNone;
+    if (query.size() >= 3 && word.starts_with(query))
+        best = kPrefix;
+    // The shorter word sets the budget: «Ленина» is not «Нина» with two letters lost.
+    const unsigned budget = TypoBudget(std::min(query.size(), word.size()));
+    if (budget > 0) {
+        const unsigned edits = BoundedEditDistance(query, word, budget);
+        if (edits <= budget)
+            best = std::min(best, edits * kEdit);
+    }
+    return static_cast<std::uint8_t>(best);
+}
