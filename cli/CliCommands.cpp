@@ -11,6 +11,7 @@
 #include "directory/DirectoryLoader.h"
 #include "directory/FileSearch.h"
 #include "directory/FileSource.h"
+#include "directory/ForgivingSearch.h"
 #include "directory/ReadError.h"
 #include "tools/SampleGenerator.h"
 
@@ -155,6 +156,56 @@ void CliOutput::message(std::string_view utf8) const
     err << EncodeMessage(utf8, messageEncoding) << '\n';
 }
 
+namespace {
+
+// The ranked hits of the forgiving search over the whole directory, as
+// search writes its rows.
+int WriteRanked(const CliOptions& options, const CliOutput& output, const Directory& directory,
+                const std::vector<ForgivingHit>& ranked)
+{
+    const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
+    const std::size_t shown = std::min(ranked.size(), limit);
+    if (options.countOnly) {
+        output.out << shown << '\n';
+        return shown == 0 ? kNoHits : kDone;
+    }
+    std::vector<std::uint16_t> indices(shown);
+    for (std::size_t i = 0; i < shown; ++i)
+        indices[i] = ranked[i].record;
+    WriteRecords(output.out, directory, indices, options.format, output.encoding, RowFields::listColumns);
+    return shown == 0 ? kNoHits : kDone;
+}
+
+int RunForgivingSearch(const CliOptions& options, const CliOutput& output, const SearchCriteria& criteria)
+{
+    const std::unique_ptr<Directory> directory = Load(options, output);
+    if (!directory)
+        return kError;
+    ForgivingSearch search;
+    search.build(directory->records, directory->streets);
+    return WriteRanked(options, output, *directory, search.search(criteria));
+}
+
+}  // namespace
+
+int RunFind(const CliOptions& options, const CliOutput& output)
+{
+    std::string joined;
+    for (const std::string& word : options.queryWords)
+        joined += (joined.empty() ? "" : " ") + word;
+    std::string query;
+    if (!Utf8ToCp1251(joined, query)) {
+        output.message("kesto-cli find: запрос не в UTF-8 или в нём есть знаки, которых нет в Windows-1251");
+        return kError;
+    }
+    const std::unique_ptr<Directory> directory = Load(options, output);
+    if (!directory)
+        return kError;
+    ForgivingSearch search;
+    search.build(directory->records, directory->streets);
+    return WriteRanked(options, output, *directory, search.find(query));
+}
+
 int RunSearch(const CliOptions& options, const CliOutput& output)
 {
     SearchCriteria criteria;
@@ -164,6 +215,8 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     for (std::size_t i = 0; i < kCriterionCount; ++i)
         if (!TakeCriterion(options.criteria[i], kCriteria[i].option, criteria.*kCriteria[i].text, output))
             return kError;
+    if (options.forgiving)
+        return RunForgivingSearch(options, output, criteria);
 
     const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));

@@ -18,6 +18,7 @@ struct CliOutput {
 
 // Each returns the exit code: 0 done (hits found), 1 no hits, 2 an error.
 int RunSearch(const CliOptions& options, const CliOutput& output);
+int RunFind(const CliOptions& options, const CliOutput& output);
 int RunDump(const CliOptions& options, const CliOutput& output);
 int RunCheck(const CliOptions& options, const CliOutput& output);
 int RunSample(const CliOptions& options, const CliOutput& output);

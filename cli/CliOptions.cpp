@@ -146,6 +146,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             continue;
         }
         if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            if (command->takesWords) {
+                options.queryWords.push_back(arg);
+                continue;
+            }
             parsed.error = Problem(command->name, "лишний аргумент «" + arg + "»");
             return parsed;
         }
@@ -180,8 +184,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         }
         required.take(*option, value);
     }
-    if (!options.help && !options.version)
+    if (!options.help && !options.version) {
         if (const std::string_view missing = required.missing(*command); !missing.empty())
             parsed.error = Problem(command->name, std::string(missing));
+        else if (command->takesWords && options.queryWords.empty())
+            parsed.error = Problem(command->name, std::string(command->whenNoWords));
+    }
     return parsed;
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-enum class CliCommand { none, search, dump, check, sample, import };
+enum class CliCommand { none, search, find, dump, check, sample, import };
 enum class OutputFormat { tsv, csv, json };
 enum class TextEncoding { utf8, cp1251 };
 
@@ -30,6 +30,10 @@ struct CliOptions {
     std::array<std::optional<std::string>, kCriterionCount> criteria;  // as kCriteria lists them
     bool countOnly = false;
     std::optional<std::uint64_t> limit;
+    bool forgiving = false;  // search ranked by the forgiving rules
+
+    // find: the words after the command, one query
+    std::vector<std::string> queryWords;
 
     // dump
     bool streetList = false;

@@ -17,7 +17,8 @@ constexpr CommandMask kDump = 1u << 1;
 constexpr CommandMask kCheck = 1u << 2;
 constexpr CommandMask kSample = 1u << 3;
 constexpr CommandMask kImport = 1u << 4;
-constexpr CommandMask kReading = kSearch | kDump | kCheck;
+constexpr CommandMask kFind = 1u << 5;
+constexpr CommandMask kReading = kSearch | kFind | kDump | kCheck;
 constexpr CommandMask kEveryCommand = kReading | kSample | kImport;
 
 constexpr ValueName kText{"ТЕКСТ", "text"};
@@ -112,16 +113,24 @@ constexpr std::array kOtherRows{
     OptionRow{"--ignore-case", "-i", nullptr, kSearch, SetFlag<&CliOptions::ignoreCase>,
               "не различать прописные и строчные буквы"},
     OptionRow{"--yo", "", nullptr, kSearch, SetFlag<&CliOptions::yoAsYe>, "не различать ё и е"},
+    OptionRow{"--forgiving", "", nullptr, kSearch, SetFlag<&CliOptions::forgiving>,
+              "нечёткий поиск: каждое условие по правилам kesto-cli find\nв своём поле, записи по степени сходства"},
     OptionRow{"--count", "-c", nullptr, kSearch, SetFlag<&CliOptions::countOnly>,
               "вывести только число найденных записей"},
     OptionRow{"--limit", "-m", &kNumber, kSearch, SetLimit, "вывести не больше N записей (первые по порядку файла)"},
+    // find
+    OptionRow{"--ignore-case", "-i", nullptr, kFind, SetFlag<&CliOptions::ignoreCase>,
+              "принимается и ничего не меняет: регистр не различается всегда"},
+    OptionRow{"--count", "-c", nullptr, kFind, SetFlag<&CliOptions::countOnly>,
+              "вывести только число найденных записей"},
+    OptionRow{"--limit", "-m", &kNumber, kFind, SetLimit, "вывести не больше N записей (первые по сходству)"},
     // dump
     OptionRow{"--streets", "", nullptr, kDump, SetFlag<&CliOptions::streetList>,
               "вывести вместо записей 91 улицу: номер и название\n(csv: index,name — второй файл для kesto-cli import)"},
     // the commands that read the directory
     OptionRow{"--data", "", &kFolder, kReading, SetText<&CliOptions::dataDir>,
               "где лежат test.TTT и UUUU.str (по умолчанию текущий)"},
-    OptionRow{"--format", "", &kFormat, kSearch | kDump, SetFormat, "tsv (по умолчанию), csv или json"},
+    OptionRow{"--format", "", &kFormat, kSearch | kFind | kDump, SetFormat, "tsv (по умолчанию), csv или json"},
     OptionRow{"--encoding", "", &kEncoding, kReading, SetEncoding, "кодировка вывода: utf-8 (по умолчанию) или cp1251"},
     // sample
     OptionRow{"--out", "", &kFolder, kSample, SetText<&CliOptions::outDir>, "куда записать",
@@ -170,6 +179,22 @@ constexpr CommandRow kCommandRows[] = {
 csv: то же по RFC 4180, со строкой заголовка; json: массив объектов со всеми полями.
 Код выхода: 0 — найдено, 1 — ничего не найдено, 2 — ошибка.
 )"},
+    {"find", CliCommand::find, kFind, "find [параметры] ЗАПРОС…", "найти запись, как бы её ни набрали", RunFind,
+     R"(Слова после find — один запрос; он ищется сразу в Ф.И.О./названии, улице, доме
+и телефоне и прощает то, как его набрали: другую раскладку клавиатуры («Bdfyjd»
+— «Иванов»), регистр и ё, опечатки (одну в слове из 4–5 букв, две в более
+длинном; перестановка соседних букв — одна), любой порядок слов, инициалы
+(«Иванов И.И.»), телефон с разделителями («66-05-33»: равный, потом
+кончающийся этими цифрами, потом содержащий их), адрес одной строкой
+(«ул. Ленина, д. 12», «Ленина 24в», «Ленина 12-45», «94к2»).
+Записи идут по степени сходства, при равном — в порядке файла; записи,
+которые нашёл бы точный поиск (имя или телефон, равные запросу), — первыми.
+«*» находит все записи.
+)",
+     R"(Столбцы и форматы — как у search.
+Код выхода: 0 — найдено, 1 — ничего не найдено, 2 — ошибка.
+)",
+     true, "не указан запрос: kesto-cli find ЗАПРОС…"},
     {"dump", CliCommand::dump, kDump, "dump [параметры]", "вывести все записи со всеми полями или улицы", RunDump,
      R"(Выводит все 27135 записей со всеми полями, в порядке файла. tsv: номер записи,
 номер улицы, улица, дом, литера, корпус, квартира, телефон, Ф.И.О./название, адрес.

@@ -45,6 +45,8 @@ struct CommandRow {
     RunCommand run;
     std::string_view about;    // its --help above the options
     std::string_view notes;    // and below them
+    bool takesWords = false;   // the arguments that are not options are its query
+    std::string_view whenNoWords = {};  // the error when it takes words and none is given
 };
 
 // Every command's options, each command's in the order its --help lists them.

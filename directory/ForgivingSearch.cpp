@@ -450,7 +450,7 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
         found[h.record] = true;
     for (std::size_t r = 0; r < strict.size(); ++r)
         if (strict[r] && !found[r])
-            hits.push_back({static_cast<std::uint16_t>(r), 0});
+            hits.push_back({static_cast<std::uint16_t>(r), kUnmatched});
     std::stable_sort(hits.begin(), hits.end(), [&](const ForgivingHit& a, const ForgivingHit& b) {
         const bool sa = strict[a.record], sb = strict[b.record];
         if (sa != sb)
@@ -459,9 +459,6 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
             return a.cost < b.cost;
         return a.record < b.record;
     });
-    for (ForgivingHit& h : hits)
-        if (strict[h.record])
-            h.cost = 0;
     return hits;
 }
 

@@ -13,14 +13,16 @@
 
 struct ForgivingHit {
     std::uint16_t record = 0;
-    std::uint32_t cost = 0;  // 0 for the records the plain search finds
+    std::uint32_t cost = 0;  // kUnmatched: a record only the plain search finds
     bool operator==(const ForgivingHit&) const = default;
 };
+inline constexpr std::uint32_t kUnmatched = 0xFFFF;
 
 // The search that finds the record a person means however it was typed:
 // keyboard layout, letter case and ё, typos, word order, initials, phones
 // with separators, an address in one string. Hits come ranked: the records
-// the plain search finds first, then by cost, then in file order.
+// the plain search finds first, then the others; each part by cost, then in
+// file order.
 class ForgivingSearch {
 public:
     // Indexes the records loaded so far; the tables must outlive the search

@@ -1,9 +1,9 @@
 // The forgiving search over a fixed directory with a fuzzed query: either
 // one text for find, or six criteria (each the wildcard or any bytes) with
 // the name read as a whole query or not. Whatever the bytes, the hits name
-// loaded records, each once; the plain search's own answers come first, in
-// file order; the rest by cost, then file order; the same query gives the
-// same hits twice.
+// loaded records, each once; the plain search's own answers come first, all
+// of them; each part by cost, then file order; the same query gives the same
+// hits twice.
 //   byte 0: bit 0 criteria (else find), bit 1 the name as a whole query,
 //           bit 2 similar; then the query, or six criteria (phone, name,
 //           street, house, building, apartment) each a length byte
@@ -125,13 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(strictSeen == i);  // the plain search's hits stand first
             ++strictSeen;
         }
-        if (i > 0) {
+        if (i > 0 && strict[hits[i - 1].record] == strict[h.record]) {
             const ForgivingHit& before = hits[i - 1];
-            if (strict[before.record] == strict[h.record])
-                FUZZ_CHECK(before.cost < h.cost || (before.cost == h.cost && before.record < h.record) ||
-                           strict[h.record]);
-            if (strict[h.record])
-                FUZZ_CHECK(before.record < h.record);
+            FUZZ_CHECK(before.cost < h.cost || (before.cost == h.cost && before.record < h.record));
         }
     }
     for (std::size_t r = 0; r < kRecords; ++r)

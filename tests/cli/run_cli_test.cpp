@@ -181,7 +181,20 @@ const CliCase kCases[] = {
     {"stray argument", {"search", "Ленина"}, 2, "", "Ленина"},
     {"bad format", {"search", "--format", "xml"}, 2, "", "xml"},
     {"bad encoding", {"dump", "--encoding", "koi8-r"}, 2, "", "koi8-r"},
-    {"unknown command", {"find"}, 2, "", "find"},
+    {"unknown command", {"lookup"}, 2, "", "lookup"},
+    {"find in the other layout", {"find", "--data", "{good}", "-m", "1", "Tkrbyf"}, 0, kElkina, ""},
+    {"find words in any order", {"find", "--data", "{good}", "Анна", "елкина"}, 0, kElkina, ""},
+    {"find a typo", {"find", "--data", "{good}", "Елкна"}, 0, kElkina, ""},
+    {"find a phone with separators", {"find", "--data", "{good}", "23-45-67"}, 0, kElkina, ""},
+    {"find an address in one string", {"find", "--data", "{good}", "Берёзовая 5к2-15"}, 0, kElkina, ""},
+    {"find nothing", {"find", "--data", "{good}", "Сидоров"}, 1, "", ""},
+    {"find count", {"find", "--data", "{good}", "-c", "-i", "999999"}, 0, "27131\n", ""},
+    {"find limit in rank order", {"find", "--data", "{good}", "-m", "1", "Петров", "Пётр"}, 0, kFiller4, ""},
+    {"find without a query", {"find", "--data", "{good}"}, 2, "", "не указан запрос"},
+    {"find takes no criteria", {"find", "--data", "{good}", "--name", "x"}, 2, "", "--name"},
+    {"search forgiving", {"search", "--data", "{good}", "--forgiving", "--name", "Елкна"}, 0, kElkina, ""},
+    {"search forgiving street and house",
+     {"search", "--data", "{good}", "--forgiving", "--street", "Берзовая", "--house", "5к2"}, 0, kElkina, ""},
     {"no command", {}, 2, "", "kesto-cli"},
     {"sample without folder", {"sample"}, 2, "", "--out"},
     {"bad seed", {"sample", "--out", "{empty}", "--seed", "12x"}, 2, "", "--seed"},
@@ -407,8 +420,8 @@ TEST_F(CliTest, HelpForTheToolAndEachCommand)
     const CliRun tool = RunTool({"--help"});
     EXPECT_EQ(tool.code, 0);
     EXPECT_EQ(RunTool({"-h"}).out, tool.out);
-    for (CliCommand command : {CliCommand::search, CliCommand::dump, CliCommand::check, CliCommand::sample,
-                               CliCommand::import}) {
+    for (CliCommand command : {CliCommand::search, CliCommand::find, CliCommand::dump, CliCommand::check,
+                               CliCommand::sample, CliCommand::import}) {
         const std::string name(CommandName(command));
         EXPECT_NE(tool.out.find("kesto-cli " + name), std::string::npos) << name;
         const CliRun help = RunTool({name, "--help"});
