@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The packages as a user gets them: the .deb unpacked into a temporary root,
 # its kesto-cli run from there, its file list and control data read, lintian
-# asked where it is installed; the zip's contents listed.
-#   check_packages.sh DEB ZIP VERSION
+# asked where it is installed; the zip's contents listed; the installer
+# package's tables read (it is installed under Wine by msi_wine_test.sh).
+#   check_packages.sh DEB ZIP VERSION MSI
 set -euo pipefail
 deb=$1
 zip=$2
 version=$3
+msi=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -115,5 +117,24 @@ if [ -z "$russian" ] || [ -z "$english" ] || [ "$russian" -ge "$english" ]; then
 fi
 grep -q "Kesto $version" "$guide" || fail "README.txt does not name version $version"
 
+# 6. The installer package: its files, the same programs as the zip's, the
+# shortcut into the data folder, the version and the upgrade code.
+table() { msiinfo export "$msi" "$1" | tail -n +4 | tr -d '\r'; }
+msi_files=$(table File | cut -f3 | sort | tr '\n' ' ')
+[ "$msi_files" = "Kesto.exe LICENSE.txt README.txt UUUU.str kesto-cli.exe test.TTT " ] || fail "MSI files: $msi_files"
+msiextract -C "$work/msi" "$msi" >/dev/null || fail "msiextract"
+for program in Kesto.exe kesto-cli.exe; do
+  found=$(find "$work/msi" -name "$program" | head -1)
+  cmp -s "$found" "$work/zip/$program" || fail "the MSI's $program is not the zip's"
+done
+shortcut=$(table Shortcut | cut -f2,3,5,12)
+[ "$shortcut" = "$(printf 'ProgramMenuFolder\tТелефонный справочник\t[INSTALLDIR]Kesto.exe\tDATADIR')" ] ||
+  fail "MSI shortcut (folder, name, target, working folder): $shortcut"
+property() { table Property | awk -F'\t' -v p="$1" '$1 == p { print $2 }'; }
+[ "$(property ProductVersion)" = "$version" ] || fail "MSI ProductVersion: $(property ProductVersion)"
+[ "$(property UpgradeCode)" = "{BAB66FC2-7AF4-4513-A772-8AFFF22E1F1B}" ] || fail "MSI UpgradeCode: $(property UpgradeCode)"
+[ "$(property ALLUSERS)" = 1 ] || fail "MSI is not per machine"
+msiinfo suminfo "$msi" | grep -qx 'Template: x64;1033' || fail "MSI platform: $(msiinfo suminfo "$msi" | grep Template)"
+
 [ "$failures" -eq 0 ] || { echo "$failures package check(s) failed" >&2; exit 1; }
-echo "packages checked: $deb, $zip"
+echo "packages checked: $deb, $zip, $msi"
