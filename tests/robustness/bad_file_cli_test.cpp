@@ -2,6 +2,7 @@
 // ends the search with exit code 2 and the error as the only message; a
 // sound one prints the right rows and finds the right records.
 #include "tests/robustness/BadFileMatrix.h"
+#include "tests/UniqueTemp.h"
 
 #include "cli/RunCli.h"
 #include "directory/Cp1251.h"
@@ -27,7 +28,7 @@ protected:
 
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() / ("kesto-bad-file-cli-" + std::to_string(GetParam()));
+        folder = UniqueTempPath("kesto-bad-file-cli-" + std::to_string(GetParam()));
         std::filesystem::create_directories(folder);
         WriteCaseFiles(Case(), folder);
     }

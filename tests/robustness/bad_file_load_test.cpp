@@ -3,6 +3,7 @@
 // shows and finds the right records.
 #include "tests/robustness/AllocationProbe.h"
 #include "tests/robustness/BadFileMatrix.h"
+#include "tests/UniqueTemp.h"
 
 #include "directory/Directory.h"
 #include "directory/ReadError.h"
@@ -34,8 +35,7 @@ protected:
             if (std::get<1>(GetParam()) == Source::bytes) {
                 return LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), directory);
             }
-            folder = std::filesystem::temp_directory_path() /
-                     ("kesto-bad-file-" + std::to_string(std::get<0>(GetParam())));
+            folder = UniqueTempPath("kesto-bad-file-" + std::to_string(std::get<0>(GetParam())));
             std::filesystem::create_directories(folder);
             WriteCaseFiles(c, folder);
             return LoadDirectoryFiles(folder, directory);

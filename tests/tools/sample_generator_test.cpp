@@ -1,4 +1,5 @@
 #include "tools/SampleGenerator.h"
+#include "tests/UniqueTemp.h"
 
 #include "directory/Cp1251.h"
 #include "directory/DirectoryLoader.h"
@@ -245,7 +246,7 @@ TEST(SampleGenerator, LooksLikeATownDirectory)
 
 TEST(SampleGenerator, WritesBothFilesIntoANewFolder)
 {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kesto_sample_test" / "nested";
+    const std::filesystem::path dir = UniqueTempPath("kesto_sample_test") / "nested";
     std::filesystem::remove_all(dir.parent_path());
     WriteSampleDirectory(dir, 1);
     auto contents = [&](const char* name) {
