@@ -1,15 +1,17 @@
 #include "ui/ThrottledProgress.h"
 
-CThrottledProgress::CThrottledProgress(CProgressCtrl& bar, Clock::duration frame) noexcept
-    : bar_(bar), drawing_(bar), frame_(frame), lastPaint_(Clock::now())
+#include <utility>
+
+CThrottledProgress::CThrottledProgress(CProgressCtrl& bar, Clock::duration frame, TimeSource now)
+    : bar_(bar), drawing_(bar), frame_(frame), now_(std::move(now)), lastPaint_(now_())
 {
 }
 
 void CThrottledProgress::SetPos(int position)
 {
     bar_.SetPos(position);
-    if (Clock::now() - lastPaint_ < frame_)
+    if (now_() - lastPaint_ < frame_)
         return;
     drawing_.PaintNow();
-    lastPaint_ = Clock::now();
+    lastPaint_ = now_();
 }

@@ -7,7 +7,7 @@
 #include <commctrl.h>
 
 #include <chrono>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace {
@@ -29,33 +29,40 @@ LRESULT CALLBACK WatchBar(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 using std::chrono::milliseconds;
 
+// The frames are counted against a clock the test moves on itself, so the
+// count of paints is the same on any machine.
 TEST_F(DirectoryWindowTest, TheBarTakesEveryPositionAndIsPaintedAtMostOnceAFrame)
 {
     struct Case {
         milliseconds frame;
-        milliseconds between;  // time spent between two positions
+        milliseconds between;  // the clock's step between two positions
         int paintsWhileDeferred;
     };
     const Case cases[] = {
-        {milliseconds(0), milliseconds(0), 5},          // every position a frame of its own
-        {milliseconds(3600000), milliseconds(0), 0},    // a scan well within one frame
-        {milliseconds(16), milliseconds(20), 5},        // slower than the screen: it still moves
+        {milliseconds(0), milliseconds(0), 5},     // every position a frame of its own
+        {milliseconds(16), milliseconds(0), 0},    // a scan well within one frame
+        {milliseconds(16), milliseconds(10), 2},   // a paint at 20 and 40 ms, none between
+        {milliseconds(16), milliseconds(16), 5},   // a whole frame between positions
+        {milliseconds(16), milliseconds(20), 5},   // slower than the screen: it still moves
     };
     WhenShown().ThenDo([&] {
         HWND bar = Item(IDC_PROGRESS);
         for (const Case& c : cases) {
+            const auto label = std::to_string(c.frame.count()) + " ms frame, " +
+                               std::to_string(c.between.count()) + " ms between";
             BarSeen seen;
             ::UpdateWindow(*dialog);
             ::SetWindowSubclass(bar, &WatchBar, 1, reinterpret_cast<DWORD_PTR>(&seen));
             {
-                CThrottledProgress throttled(dialog->progress, c.frame);
+                CThrottledProgress::Clock::time_point now{};
+                CThrottledProgress throttled(dialog->progress, c.frame, [&now] { return now; });
                 for (int position : {270, 541, 812, 1083, 0}) {
-                    std::this_thread::sleep_for(c.between);
+                    now += c.between;
                     throttled.SetPos(position);
                 }
-                EXPECT_EQ(seen.paints, c.paintsWhileDeferred) << c.frame.count() << " ms";
+                EXPECT_EQ(seen.paints, c.paintsWhileDeferred) << label;
             }
-            EXPECT_EQ(seen.positions, (std::vector<int>{270, 541, 812, 1083, 0})) << c.frame.count() << " ms";
+            EXPECT_EQ(seen.positions, (std::vector<int>{270, 541, 812, 1083, 0})) << label;
             const int before = seen.paints;
             ::UpdateWindow(*dialog);
             EXPECT_EQ(seen.paints, before + 1) << "painted once more at the end, at its last position";
@@ -68,7 +75,9 @@ TEST_F(DirectoryWindowTest, TheBarTakesEveryPositionAndIsPaintedAtMostOnceAFrame
 }
 
 // A search is not painted while it runs; afterwards the list, its scroll
-// bar and the bar are due for one paint, and the bar shows 0.
+// bar and the bar are due for one paint, and the bar shows 0. How often the
+// bar was painted during the search depends on the machine's speed, so it is
+// counted only against the test's own clock, above.
 TEST_F(DirectoryWindowTest, ASearchLeavesTheWindowToBePaintedOnce)
 {
     WhenShown().ThenDo([&] {
@@ -77,7 +86,6 @@ TEST_F(DirectoryWindowTest, ASearchLeavesTheWindowToBePaintedOnce)
         ::UpdateWindow(*dialog);
         ::SetWindowSubclass(bar, &WatchBar, 1, reinterpret_cast<DWORD_PTR>(&seen));
         Search();
-        EXPECT_LE(seen.paints, 1) << "a whole search under a frame paints nothing, a slower one a little";
         EXPECT_EQ(seen.positions.size(), 101u);
         RECT update{};
         EXPECT_TRUE(::GetUpdateRect(List(), &update, FALSE)) << "the list is due for its paint";
