@@ -57,14 +57,15 @@ cli=$work/root/usr/bin/kesto-cli
 "$cli" sample --out "$work/data" >/dev/null || fail "kesto-cli sample"
 hits=$(LC_ALL=C.UTF-8 "$cli" search --data "$work/data" --street Ленина | wc -l) || fail "kesto-cli search"
 [ "$hits" -gt 0 ] || fail "kesto-cli search --street Ленина found nothing"
-# The unpacked launcher finds the unpacked Kesto.exe (a stand-in Wine says what it was given).
+# The unpacked launcher finds the unpacked Kesto.exe (a stand-in Wine says what it was given;
+# the launcher wants a display named, which the stand-in never opens).
 mkdir "$work/fake"
 cat >"$work/fake/wine" <<'FAKE'
 #!/bin/sh
 [ "$1" = wineboot ] || echo "$PWD $*"
 FAKE
 chmod +x "$work/fake/wine"
-started=$(PATH="$work/fake:$PATH" XDG_DATA_HOME="$work/xdg" "$work/root/usr/bin/kesto" --data "$work/data" --nosplash 2>&1) ||
+started=$(PATH="$work/fake:$PATH" DISPLAY=${DISPLAY:-:0} XDG_DATA_HOME="$work/xdg" "$work/root/usr/bin/kesto" --data "$work/data" --nosplash 2>&1) ||
   fail "the unpacked kesto: $started"
 [ "$started" = "$work/data $work/root/usr/lib/kesto/Kesto.exe /nosplash" ] || fail "the unpacked kesto started: $started"
 zcat "$work/root/usr/share/doc/kesto/changelog.gz" | head -1 | grep -q "^kesto ($version) " ||
