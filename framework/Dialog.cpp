@@ -124,11 +124,14 @@ INT_PTR CDialog::DoModal()
 }
 
 // Each queued message goes first to the pre-translation of the object of its
-// window, then to the dialog manager, then is translated and dispatched.
+// window, then (for the dialog's controls) to the dialog's, then to the
+// dialog manager, then is translated and dispatched.
 void CDialog::PumpMessage(MSG& message)
 {
     try {
         if (CWnd* target = CWnd::FromHandlePermanent(message.hwnd); target && target->PreTranslateMessage(&message))
+            return;
+        if (HWND dialog = GetSafeHwnd(); dialog && ::IsChild(dialog, message.hwnd) && PreTranslateMessage(&message))
             return;
     } catch (...) {
         ReportCurrentException();

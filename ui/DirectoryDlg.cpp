@@ -5,6 +5,7 @@
 #include "ui/AboutBox.h"
 #include "ui/Cp1251Text.h"
 #include "ui/LoadDirectory.h"
+#include "ui/LoneWildcard.h"
 #include "ui/NothingFound.h"
 #include "ui/Resource.h"
 #include "ui/ResultsCommands.h"
@@ -44,6 +45,10 @@ constexpr std::array<Column, 3> kColumns{{
 constexpr UINT_PTR kTypingTimer = 12;
 constexpr UINT kTypingPauseMs = 150;
 
+// Posted when a criteria box may have to select its lone wildcard: after
+// the click or focus change that prompted it has placed the caret.
+constexpr UINT kSelectWildcard = WM_APP + 1;
+
 std::wstring LoadResourceString(UINT id)
 {
     const wchar_t* text = nullptr;
@@ -74,6 +79,7 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnNotifyFrom<&CDirectoryDlg::OnListCustomDraw>(NM_CUSTOMDRAW, IDC_RESULT_LIST),
     OnMessage<&CDirectoryDlg::OnContextMenu>(WM_CONTEXTMENU),
     OnMessage<&CDirectoryDlg::OnTimer>(WM_TIMER),
+    OnMessage<&CDirectoryDlg::OnSelectWildcard>(kSelectWildcard),
     OnCommandFrom<&CDirectoryDlg::OnCopyRows>(0, IDM_COPY_ROWS),
     OnCommandFrom<&CDirectoryDlg::OnCopyPhones>(0, IDM_COPY_PHONES),
     OnCommandFrom<&CDirectoryDlg::OnSelectAll>(0, IDM_SELECT_ALL),
@@ -165,8 +171,22 @@ void CDirectoryDlg::FillCriteriaBoxes()
         streetBox.AddString(Cp1251ToWide(name).c_str());  // the box sorts them
 }
 
+BOOL CDirectoryDlg::PreTranslateMessage(MSG* msg)
+{
+    // A click into a box's edit puts the caret where it lands, beside a lone
+    // "*" too; once the button is up the "*" is selected again.
+    if (msg->message == WM_LBUTTONUP)
+        if (HWND box = ::GetParent(msg->hwnd); box && ::GetParent(box) == GetSafeHwnd())
+            PostMessage(kSelectWildcard, 0, reinterpret_cast<LPARAM>(box));
+    return CDialog::PreTranslateMessage(msg);
+}
+
 BOOL CDirectoryDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // Every combo box of the window is a criteria box.
+    if (HIWORD(wParam) == CBN_SETFOCUS)
+        PostMessage(kSelectWildcard, 0, lParam);
+
     // Enter in a criteria box is the OK command: it searches, and never closes the window.
     if (wParam == IDOK) {
         OnSearch();
@@ -391,4 +411,12 @@ void CDirectoryDlg::OnTimer(UINT_PTR id)
     }
     KillTimer(kTypingTimer);
     OnSearch();
+}
+
+LRESULT CDirectoryDlg::OnSelectWildcard(WPARAM, LPARAM box)
+{
+    wchar_t className[16] = {};
+    if (::GetClassNameW(reinterpret_cast<HWND>(box), className, 16) && lstrcmpiW(className, L"ComboBox") == 0)
+        SelectLoneWildcard(reinterpret_cast<HWND>(box));
+    return 0;
 }

@@ -45,6 +45,7 @@ public:
     static const MessageMap messageMap;
 
 protected:
+    BOOL PreTranslateMessage(MSG* msg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
@@ -71,6 +72,7 @@ protected:
     void OnListCustomDraw(NMHDR* header, LRESULT* result);
     void OnCriterionEdit();
     void OnTimer(UINT_PTR id);
+    LRESULT OnSelectWildcard(WPARAM, LPARAM box);
 
 private:
     void AddAboutItem();
