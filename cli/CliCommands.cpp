@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliText.h"
+#include "cli/DataFileNames.h"
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
 #include "cli/RecordWriter.h"
@@ -31,28 +32,46 @@ const char* const kRecordFileError = "ERROR: проблемы с файлом te
 const char* const kStreetFileError = "ERROR: проблемы с файлом UUUU.str";
 
 // The program's own line for a file that cannot be opened, then where it was
-// looked for and why it failed, and where to point the tool instead.
-void ReportNotOpened(const CliOutput& output, const std::filesystem::path& folder, const char* fileName)
+// looked for and why it failed, and, unless the user named the folder, how to.
+void ReportNotOpened(const CliOptions& options, const CliOutput& output, const std::filesystem::path& path,
+                     const char* fileName)
 {
-    const std::filesystem::path path = folder / fileName;
     output.message(fileName == std::string_view(kRecordFileName) ? kRecordFileError : kStreetFileError);
     output.message("kesto-cli: " + PathForMessage(path, output.pathsInCp1251) + ": " + WhyNotReadable(path));
-    output.message("kesto-cli: каталог с test.TTT и UUUU.str задаётся так: --data КАТАЛОГ");
+    if (options.dataSource == CliOptions::DataSource::current)
+        output.message("kesto-cli: каталог с test.TTT и UUUU.str задаётся так: --data КАТАЛОГ или KESTO_DATA=КАТАЛОГ");
+    else if (options.dataSource == CliOptions::DataSource::environment)
+        output.message("kesto-cli: каталог взят из KESTO_DATA");
+}
+
+// The data files of the folder, found whatever the case of their names; null
+// after a message when two names of one file differ only in case.
+std::optional<DataFilePaths> FindData(const CliOptions& options, const CliOutput& output)
+{
+    const FoundDataFiles found =
+        FindDataFiles(PathFromArgument(options.dataDir, output.pathsInCp1251), output.pathsInCp1251);
+    if (!found.problem.empty()) {
+        output.message("kesto-cli: " + found.problem);
+        return std::nullopt;
+    }
+    return found.paths;
 }
 
 // The whole directory, or null after the program's own message.
 std::unique_ptr<Directory> Load(const CliOptions& options, const CliOutput& output)
 {
+    const std::optional<DataFilePaths> files = FindData(options, output);
+    if (!files)
+        return nullptr;
     auto directory = std::make_unique<Directory>();
-    const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
     try {
-        const LoadResult loaded = LoadDirectoryFiles(folder, *directory);
+        const LoadResult loaded = LoadDirectoryFiles(*files, *directory);
         if (loaded.outcome == LoadOutcome::recordFileNotOpened) {
-            ReportNotOpened(output, folder, kRecordFileName);
+            ReportNotOpened(options, output, files->records, kRecordFileName);
             return nullptr;
         }
         if (loaded.outcome == LoadOutcome::streetFileNotOpened) {
-            ReportNotOpened(output, folder, kStreetFileName);
+            ReportNotOpened(options, output, files->streets, kStreetFileName);
             return nullptr;
         }
     } catch (const ReadError& error) {
@@ -85,10 +104,10 @@ struct FileCheck {
 
 // Each file on its own, so that the report says how far each one got.
 template <typename Read>
-FileCheck CheckFile(const std::filesystem::path& folder, const char* fileName, std::size_t bufferSize, Read read)
+FileCheck CheckFile(const std::filesystem::path& path, const char* fileName, std::size_t bufferSize, Read read)
 {
     FileCheck check;
-    FileSource file(folder / fileName);
+    FileSource file(path);
     if (!file.isOpen())
         return check;
     check.opened = true;
@@ -218,18 +237,21 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     if (options.forgiving)
         return RunForgivingSearch(options, output, criteria);
 
-    const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
+    const std::optional<DataFilePaths> files = FindData(options, output);
+    if (!files)
+        return kError;
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
     std::unique_ptr<FoundRecords> found;
     try {
-        found = SearchDirectoryFiles(folder, criteria, limit);
+        found = SearchDirectoryFiles(*files, criteria, limit);
     } catch (const ReadError& error) {
         output.message(error.what());
         return kError;
     }
     if (found->outcome != LoadOutcome::loaded) {
-        ReportNotOpened(output, folder,
-                        found->outcome == LoadOutcome::recordFileNotOpened ? kRecordFileName : kStreetFileName);
+        const bool records = found->outcome == LoadOutcome::recordFileNotOpened;
+        ReportNotOpened(options, output, records ? files->records : files->streets,
+                        records ? kRecordFileName : kStreetFileName);
         return kError;
     }
     const std::size_t shown = found->hits.count;
@@ -261,13 +283,15 @@ int RunDump(const CliOptions& options, const CliOutput& output)
 int RunCheck(const CliOptions& options, const CliOutput& output)
 {
     auto print = [&](const std::string& line) { output.out << EncodeMessage(line, output.encoding) << '\n'; };
-    const std::filesystem::path folder = PathFromArgument(options.dataDir, output.pathsInCp1251);
+    const std::optional<DataFilePaths> files = FindData(options, output);
+    if (!files)
+        return kError;
     auto directory = std::make_unique<Directory>();
 
-    const FileCheck records = CheckFile(folder, kRecordFileName, kRecordBufferSize,
+    const FileCheck records = CheckFile(files->records, kRecordFileName, kRecordBufferSize,
                                         [&](ArchiveReader& archive) { ReadRecords(archive, directory->records); });
     if (!records.opened) {
-        ReportNotOpened(output, folder, kRecordFileName);
+        ReportNotOpened(options, output, files->records, kRecordFileName);
         return kError;
     }
     if (records.readError) {
@@ -279,10 +303,10 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
     print(std::string(kRecordFileName) + ": записей " + std::to_string(kRecordCount) + " из " +
           std::to_string(kRecordCount) + ", лишних байтов в конце " + std::to_string(records.trailingBytes));
 
-    const FileCheck streets = CheckFile(folder, kStreetFileName, kStreetBufferSize,
+    const FileCheck streets = CheckFile(files->streets, kStreetFileName, kStreetBufferSize,
                                         [&](ArchiveReader& archive) { ReadStreets(archive, directory->streets); });
     if (!streets.opened) {
-        ReportNotOpened(output, folder, kStreetFileName);
+        ReportNotOpened(options, output, files->streets, kStreetFileName);
         return kError;
     }
     if (streets.readError) {

@@ -20,6 +20,8 @@ struct CliOptions {
     bool version = false;
 
     std::string dataDir = ".";
+    // Where dataDir came from: the current folder by default, --data or KESTO_DATA.
+    enum class DataSource { current, option, environment } dataSource = DataSource::current;
     OutputFormat format = OutputFormat::tsv;
     std::optional<TextEncoding> encoding;  // of the output only; the terminal's when not given
 

@@ -92,6 +92,13 @@ std::string SetFlag(CliOptions& options, const std::string&)
     return {};
 }
 
+std::string SetDataDir(CliOptions& options, const std::string& value)
+{
+    options.dataDir = value;
+    options.dataSource = CliOptions::DataSource::option;
+    return {};
+}
+
 template <std::size_t Index>
 std::string SetCriterion(CliOptions& options, const std::string& value)
 {
@@ -128,7 +135,7 @@ constexpr std::array kOtherRows{
     OptionRow{"--streets", "", nullptr, kDump, SetFlag<&CliOptions::streetList>,
               "вывести вместо записей 91 улицу: номер и название\n(csv: index,name — второй файл для kesto-cli import)"},
     // the commands that read the directory
-    OptionRow{"--data", "", &kFolder, kReading, SetText<&CliOptions::dataDir>,
+    OptionRow{"--data", "", &kFolder, kReading, SetDataDir,
               "где лежат test.TTT и UUUU.str (по умолчанию текущий)"},
     OptionRow{"--format", "", &kFormat, kSearch | kFind | kDump, SetFormat, "tsv (по умолчанию), csv или json"},
     OptionRow{"--encoding", "", &kEncoding, kReading, SetEncoding, "кодировка вывода: utf-8 (по умолчанию) или cp1251"},

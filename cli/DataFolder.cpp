@@ -1,5 +1,7 @@
 #include "cli/DataFolder.h"
 
+#include "cli/DataFileNames.h"
+
 #include "directory/DirectoryLoader.h"
 
 #include <cerrno>
@@ -111,11 +113,9 @@ std::optional<FileProblem> ReadWholeFile(const fs::path& path, std::string& byte
 std::vector<fs::path> DataFilesIn(const fs::path& folder)
 {
     std::vector<fs::path> present;
-    for (const char* name : {kRecordFileName, kStreetFileName}) {
-        std::error_code ignored;
-        if (fs::exists(folder / name, ignored))
-            present.push_back(folder / name);
-    }
+    for (const char* name : {kRecordFileName, kStreetFileName})
+        for (const fs::path& path : NamesDifferingInCase(folder, name))
+            present.push_back(path);
     return present;
 }
 

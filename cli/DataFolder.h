@@ -9,7 +9,7 @@
 
 // Writing a directory's two data files into a folder, for sample and import.
 
-// Which of test.TTT and UUUU.str the folder already holds.
+// Which of test.TTT and UUUU.str the folder already holds, by their names in any letter case.
 std::vector<std::filesystem::path> DataFilesIn(const std::filesystem::path& folder);
 
 // What went wrong with which file.

@@ -59,7 +59,12 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         for (std::string& arg : utf8)
             arg = Cp1251ToUtf8(arg);
     const ParsedCommandLine parsed = ParseCommandLine(utf8);
-    const CliOptions& options = parsed.options;
+    CliOptions options = parsed.options;
+    if (options.dataSource == CliOptions::DataSource::current && terminal.dataFolder && !terminal.dataFolder->empty()) {
+        options.dataDir = terminal.arguments == TextEncoding::cp1251 ? Cp1251ToUtf8(*terminal.dataFolder)
+                                                                      : *terminal.dataFolder;
+        options.dataSource = CliOptions::DataSource::environment;
+    }
     // The output's encoding is the terminal's unless --encoding names one.
     ConvertedStreams converted(out, err, terminal, !options.encoding);
     TextEncoding encoding = options.encoding.value_or(terminal.messages);

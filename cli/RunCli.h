@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ struct Terminal {
     TextEncoding arguments = TextEncoding::utf8;
     TextEncoding messages = TextEncoding::utf8;
     const Codeset* codeset = nullptr;
+    // KESTO_DATA, the data folder when --data is not given, in the arguments' encoding.
+    std::optional<std::string> dataFolder;
 };
 
 // The whole tool: args are the arguments after the program's name. Output

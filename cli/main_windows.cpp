@@ -10,6 +10,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -41,7 +42,10 @@ int main()
 
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    // Messages in the console's code page when it is Windows-1251, else UTF-8.
-    const TextEncoding messages = GetConsoleOutputCP() == 1251 ? TextEncoding::cp1251 : TextEncoding::utf8;
-    return RunCliProcess(args, {TextEncoding::utf8, messages});
+    // Messages and output in the console's code page when it is Windows-1251, else UTF-8.
+    const TextEncoding console = GetConsoleOutputCP() == 1251 ? TextEncoding::cp1251 : TextEncoding::utf8;
+    std::optional<std::string> dataFolder;
+    if (const wchar_t* folder = _wgetenv(L"KESTO_DATA"))
+        dataFolder = ToUtf8(folder);
+    return RunCliProcess(args, {TextEncoding::utf8, console, nullptr, dataFolder});
 }

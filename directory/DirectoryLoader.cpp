@@ -159,10 +159,10 @@ LoadResult Tallied(const ArchiveTally& records, const ArchiveTally& streets)
     return result;
 }
 
-// UUUU.str from the folder; nothing when it cannot be opened.
-std::optional<ArchiveTally> ReadStreetFile(const std::filesystem::path& folder, StreetTable& streets)
+// UUUU.str; nothing when it cannot be opened.
+std::optional<ArchiveTally> ReadStreetFile(const std::filesystem::path& path, StreetTable& streets)
 {
-    FileSource file(folder / kStreetFileName);
+    FileSource file(path);
     if (!file.isOpen())
         return std::nullopt;
     return ReadArchive(file, kStreetFileName, kStreetBufferSize, ReadStreets, streets);
@@ -172,17 +172,27 @@ std::optional<ArchiveTally> ReadStreetFile(const std::filesystem::path& folder, 
 
 // The result entries are set before anything is read, so that no row can
 // name a record that is not there.
+DataFilePaths DataFilePathsIn(const std::filesystem::path& folder)
+{
+    return {folder / kRecordFileName, folder / kStreetFileName};
+}
+
 LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef directory)
+{
+    return LoadDirectoryFiles(DataFilePathsIn(folder), directory);
+}
+
+LoadResult LoadDirectoryFiles(const DataFilePaths& files, DirectoryRef directory)
 {
     directory.results.setIdentity();
     ArchiveTally recordTally;
     {
-        FileSource file(folder / kRecordFileName);
+        FileSource file(files.records);
         if (!file.isOpen())
             return LoadResult{LoadOutcome::recordFileNotOpened};
         recordTally = ReadArchive(file, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
     }  // closed before the street file is opened
-    const std::optional<ArchiveTally> streetTally = ReadStreetFile(folder, directory.streets);
+    const std::optional<ArchiveTally> streetTally = ReadStreetFile(files.streets, directory.streets);
     if (!streetTally) {
         LoadResult result = Tallied(recordTally, {});
         result.outcome = LoadOutcome::streetFileNotOpened;
@@ -191,9 +201,9 @@ LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef 
     return Tallied(recordTally, *streetTally);
 }
 
-bool LoadStreetFile(const std::filesystem::path& folder, StreetTable& streets)
+bool LoadStreetFile(const std::filesystem::path& file, StreetTable& streets)
 {
-    return ReadStreetFile(folder, streets).has_value();
+    return ReadStreetFile(file, streets).has_value();
 }
 
 LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory)

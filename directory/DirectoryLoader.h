@@ -30,14 +30,23 @@ void ReadStreets(ArchiveReader& archive, StreetTable& streets);
 // ranges of the file (see RecordTable::truncate). A read error names the
 // record's index in the file.
 void ReadRecordRange(ArchiveReader& archive, RecordTable& records, std::size_t first, std::size_t count);
-// UUUU.str from the folder into streets; false when it cannot be opened.
+// The street file (UUUU.str) into streets; false when it cannot be opened.
 // A damaged file throws ReadError.
-bool LoadStreetFile(const std::filesystem::path& folder, StreetTable& streets);
+bool LoadStreetFile(const std::filesystem::path& file, StreetTable& streets);
+
+// Where a directory's two files are; by default test.TTT and UUUU.str in one folder.
+struct DataFilePaths {
+    std::filesystem::path records;
+    std::filesystem::path streets;
+};
+DataFilePaths DataFilePathsIn(const std::filesystem::path& folder);
 
 // The whole load from a folder: test.TTT, then UUUU.str, one file open at a
 // time. The result entries are set to the identity before anything is read,
 // so no row can name an unloaded record. A damaged file throws ReadError.
 LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef directory);
+// The same from the two files wherever they are.
+LoadResult LoadDirectoryFiles(const DataFilePaths& files, DirectoryRef directory);
 
 // The same from bytes in memory (tests, fuzzing).
 LoadResult LoadDirectoryBytes(std::string_view recordBytes, std::string_view streetBytes, DirectoryRef directory);

@@ -51,12 +51,18 @@ std::size_t FileIndexOf(std::span<const RecordRange> ranges, std::size_t tableIn
 std::unique_ptr<FoundRecords> SearchDirectoryFiles(const std::filesystem::path& folder, const SearchCriteria& criteria,
                                                    std::size_t limit)
 {
+    return SearchDirectoryFiles(DataFilePathsIn(folder), criteria, limit);
+}
+
+std::unique_ptr<FoundRecords> SearchDirectoryFiles(const DataFilePaths& files, const SearchCriteria& criteria,
+                                                   std::size_t limit)
+{
     auto found = std::make_unique<FoundRecords>();
     const bool streetLater = !IsWildcard(criteria.streetText);
     SearchCriteria beforeStreets = criteria;
     beforeStreets.streetText = SearchCriteria().streetText;  // the wildcard
     {
-        FileSource file(folder / kRecordFileName);
+        FileSource file(files.records);
         if (!file.isOpen()) {
             found->outcome = LoadOutcome::recordFileNotOpened;
             return found;
@@ -65,7 +71,7 @@ std::unique_ptr<FoundRecords> SearchDirectoryFiles(const std::filesystem::path& 
         // Kept by the other criteria, a range may still lose all its hits to the street.
         ReadKeepingHits(archive, beforeStreets, streetLater ? kRecordCount : limit, *found);
     }  // closed before the street file is opened
-    if (!LoadStreetFile(folder, found->streets)) {
+    if (!LoadStreetFile(files.streets, found->streets)) {
         found->outcome = LoadOutcome::streetFileNotOpened;
         return found;
     }

@@ -44,3 +44,5 @@ struct FoundRecords {
 // Files are opened and errors thrown (ReadError) as LoadDirectoryFiles does.
 std::unique_ptr<FoundRecords> SearchDirectoryFiles(const std::filesystem::path& folder, const SearchCriteria& criteria,
                                                    std::size_t limit);
+std::unique_ptr<FoundRecords> SearchDirectoryFiles(const DataFilePaths& files, const SearchCriteria& criteria,
+                                                   std::size_t limit);

@@ -209,14 +209,15 @@ def failures(cli):
     os.makedirs(cli.path("streetless"), exist_ok=True)
     shutil.copy(cli.path("sample", "test.TTT"), cli.path("streetless", "test.TTT"))
     os.makedirs(cli.path("folderAsFile", "test.TTT"), exist_ok=True)
-    hint = "kesto-cli: каталог с test.TTT и UUUU.str задаётся так: --data КАТАЛОГ\n"
+    hint = "kesto-cli: каталог с test.TTT и UUUU.str задаётся так: --data КАТАЛОГ или KESTO_DATA=КАТАЛОГ\n"
 
-    def not_opened(file, path, reason):
+    # The hint of how to name the folder only when it was not named.
+    def not_opened(file, path, reason, after=""):
         if cli.windows:
             anywhere = path.replace("/", ".")
             return re.compile(rf"^ERROR: проблемы с файлом {re.escape(file)}\nkesto-cli: .*{anywhere}: .+\n"
-                              rf"kesto-cli: .*--data КАТАЛОГ\n$")
-        return (f"ERROR: проблемы с файлом {file}\nkesto-cli: {cli.path(*path.split('/'))}: {reason}\n" + hint)
+                              rf"{re.escape(after)}$")
+        return f"ERROR: проблемы с файлом {file}\nkesto-cli: {cli.path(*path.split('/'))}: {reason}\n" + after
 
     cases = [
         ("missing folder", ["search", "--data", "nowhere"], 2, b"",
@@ -227,6 +228,16 @@ def failures(cli):
          not_opened("test.TTT", "nowhere/test.TTT", os.strerror(errno.ENOENT))),
         ("test.TTT is a folder", ["search", "--data", "folderAsFile"], 2, b"",
          not_opened("test.TTT", "folderAsFile/test.TTT", os.strerror(errno.EISDIR))),
+        ("no data in the current folder", ["search"], 2, b"",
+         not_opened("test.TTT", "test.TTT", os.strerror(errno.ENOENT), hint)),
+        ("KESTO_DATA names the folder", ["search", "-c", "--street", "Ленина"], 0,
+         re.compile(r"^[1-9][0-9]*\n$"), b"", {"LC_ALL": "C.UTF-8", "KESTO_DATA": "sample"}),
+        ("a KESTO_DATA without data", ["dump"], 2, b"",
+         not_opened("test.TTT", "nowhere/test.TTT", os.strerror(errno.ENOENT),
+                    "kesto-cli: каталог взят из KESTO_DATA\n"), {"LC_ALL": "C.UTF-8", "KESTO_DATA": "nowhere"}),
+        ("--data before KESTO_DATA", ["check", "--data", "nowhere"], 2, b"",
+         not_opened("test.TTT", "nowhere/test.TTT", os.strerror(errno.ENOENT)),
+         {"LC_ALL": "C.UTF-8", "KESTO_DATA": "sample"}),
     ]
     run_table(cli, "failures", cases)
 
@@ -259,6 +270,20 @@ def failures(cli):
     code, _, err = cli.run(["--version"], preexec=lambda: os.close(1))
     check(code == 2 and err.decode() == f"kesto-cli: ошибка записи: {os.strerror(errno.EBADF)}\n",
           "a closed output", f"exit {code}, {err!r}")
+
+
+def case_blind_names(cli):
+    """Data files copied from Windows keep the letter case they had there."""
+    expected = cli.run(["search", "--data", "sample", "--street", "Ленина"])[1]
+    for folder, records, streets in (("upper", "TEST.TTT", "UUUU.STR"), ("lower", "test.ttt", "uuuu.str"),
+                                     ("mixed", "Test.Ttt", "uUuU.sTr")):
+        os.makedirs(cli.path(folder), exist_ok=True)
+        shutil.copy(cli.path("sample", "test.TTT"), cli.path(folder, records))
+        shutil.copy(cli.path("sample", "UUUU.str"), cli.path(folder, streets))
+        run_table(cli, "case-blind names", [
+            (f"search in {folder}", ["search", "--data", folder, "--street", "Ленина"], 0, expected, b""),
+            (f"check in {folder}", ["check", "--data", folder], 0, None, b""),
+        ])
 
 
 def system_reasons_in_russian(cli):
@@ -506,6 +531,7 @@ def main():
     run_table(cli, "setup", [("sample", ["sample", "--out", "sample"], 0, b"", b"")])
     options(cli, args.version)
     failures(cli)
+    case_blind_names(cli)
     sample_over_data(cli)
     import_refusals(cli)
     round_trip(cli, [1] if args.windows else [1, 2, 7])

@@ -237,11 +237,11 @@ const CliCase kCases[] = {
     {"import without streets", {"import", "--records", "r.csv", "--out", "{empty}"}, 2, "", "--streets"},
     {"import without folder", {"import", "--records", "r.csv", "--streets", "s.csv"}, 2, "", "--out"},
     {"streets is a flag of dump", {"dump", "--streets=x"}, 2, "", "--streets не принимает значения"},
-    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
-    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n", 3},
+    {"no test.TTT", {"search", "--data", "{empty}"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 2},
+    {"no UUUU.str", {"dump", "--data", "{noStreets}"}, 2, "", "ERROR: проблемы с файлом UUUU.str\n", 2},
     {"no UUUU.str to search with", {"search", "--data", "{noStreets}", "--name", "Ёлк"}, 2, "",
-     "ERROR: проблемы с файлом UUUU.str\n", 3},
-    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 3},
+     "ERROR: проблемы с файлом UUUU.str\n", 2},
+    {"no folder", {"check", "--data", "{empty}/nowhere"}, 2, "", "ERROR: проблемы с файлом test.TTT\n", 2},
 };
 
 void PrintTo(const CliCase& c, std::ostream* os)
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliCaseTest, testing::ValuesIn(kCases),
 // and --encoding chooses the output's encoding alone.
 TEST_F(CliTest, Cp1251TerminalTakesAndGivesTheDirectoryBytes)
 {
-    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251};
+    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251, nullptr, {}};
     const CliRun run = RunTool({"search", "--data", Dir("good"), "--encoding", "cp1251", "--name", Cp("Ёлкина")},
                                cp1251);
     EXPECT_EQ(run.code, 0);
@@ -404,7 +404,7 @@ TEST_F(CliTest, FoldersWithCyrillicNames)
     EXPECT_EQ(RunTool({"check", "--data", utf8Dir}).code, 0);
 #ifndef _WIN32
     // A terminal in Windows-1251 names files in Windows-1251 bytes.
-    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251};
+    const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251, nullptr, {}};
     const std::string cp1251Dir = root_.string() + "/" + Cp("Данные");
     EXPECT_EQ(RunTool({"sample", "--out", cp1251Dir}, cp1251).code, 0);
     EXPECT_TRUE(fs::exists(root_ / Cp("Данные") / kRecordFileName));
@@ -413,6 +413,64 @@ TEST_F(CliTest, FoldersWithCyrillicNames)
     const CliRun missing = RunTool({"check", "--data", cp1251Dir + "/" + Cp("Нет")}, cp1251);
     EXPECT_NE(missing.err.find(Cp("Данные/Нет/test.TTT: ")), std::string::npos) << missing.err;
 #endif
+}
+
+// Files copied from Windows keep the letter case they had there: each data
+// file is found by its name in any case, unless two such names are there.
+TEST_F(CliTest, DataFilesWhateverTheCaseOfTheirNames)
+{
+    const fs::path upper = root_ / "upperCase", lower = root_ / "lowerCase", twice = root_ / "twice";
+    for (const fs::path& dir : {upper, lower, twice})
+        fs::create_directories(dir);
+    fs::copy_file(root_ / "good" / kRecordFileName, upper / "TEST.TTT");
+    fs::copy_file(root_ / "good" / kStreetFileName, upper / "UUUU.STR");
+    fs::copy_file(root_ / "good" / kRecordFileName, lower / "test.ttt");
+    fs::copy_file(root_ / "good" / kStreetFileName, lower / "uuuu.str");
+    for (const fs::path& dir : {upper, lower}) {
+        EXPECT_EQ(RunTool({"search", "--data", dir.string(), "--name", "Ёлкина"}).out, kElkina) << dir;
+        EXPECT_EQ(RunTool({"check", "--data", dir.string()}).code, 0) << dir;
+        EXPECT_EQ(RunTool({"dump", "--data", dir.string()}).out, RunTool({"dump", "--data", Dir("good")}).out) << dir;
+    }
+#ifndef _WIN32  // two names differing only in case are one name on Windows
+    fs::copy_file(root_ / "good" / kRecordFileName, twice / "test.ttt");
+    fs::copy_file(root_ / "good" / kRecordFileName, twice / "Test.ttt");
+    fs::copy_file(root_ / "good" / kStreetFileName, twice / kStreetFileName);
+    for (const char* command : {"search", "dump", "check"}) {
+        const CliRun run = RunTool({command, "--data", twice.string()});
+        EXPECT_EQ(run.code, 2) << command;
+        EXPECT_EQ(run.out, "") << command;
+        EXPECT_EQ(run.err, "kesto-cli: в «" + twice.string() + "» несколько файлов test.TTT, имена которых "
+                           "различаются только регистром букв (Test.ttt, test.ttt): какой читать, неясно\n")
+            << command;
+    }
+    // The exact name is the one meant when it is there.
+    fs::copy_file(root_ / "good" / kRecordFileName, twice / kRecordFileName);
+    EXPECT_EQ(RunTool({"search", "--data", twice.string(), "--name", "Ёлкина"}).out, kElkina);
+#endif
+    // sample and import see a data file under any case as one they would replace.
+    const CliRun sample = RunTool({"sample", "--out", lower.string()});
+    EXPECT_EQ(sample.code, 2);
+    EXPECT_NE(sample.err.find("уже есть " + (lower / "test.ttt").filename().string() + " и uuuu.str"),
+              std::string::npos)
+        << sample.err;
+}
+
+// KESTO_DATA names the data folder when --data does not, and the messages say where it came from.
+TEST_F(CliTest, KestoDataNamesTheFolder)
+{
+    Terminal terminal;
+    terminal.dataFolder = Dir("good");
+    EXPECT_EQ(RunTool({"search", "--name", "Ёлкина"}, terminal).out, kElkina);
+    EXPECT_EQ(RunTool({"search", "--data", Dir("empty"), "--name", "Ёлкина"}, terminal).code, 2);
+    terminal.dataFolder = Dir("empty");
+    const CliRun fromEnvironment = RunTool({"check"}, terminal);
+    EXPECT_EQ(fromEnvironment.code, 2);
+    EXPECT_TRUE(fromEnvironment.err.ends_with("\nkesto-cli: каталог взят из KESTO_DATA\n")) << fromEnvironment.err;
+    const CliRun fromOption = RunTool({"check", "--data", Dir("empty")}, terminal);
+    EXPECT_EQ(std::count(fromOption.err.begin(), fromOption.err.end(), '\n'), 2) << fromOption.err;
+    terminal.dataFolder = "";  // set and empty: as if not set
+    const CliRun current = RunTool({"check"}, terminal);
+    EXPECT_TRUE(current.err.ends_with("задаётся так: --data КАТАЛОГ или KESTO_DATA=КАТАЛОГ\n")) << current.err;
 }
 
 TEST_F(CliTest, HelpForTheToolAndEachCommand)
