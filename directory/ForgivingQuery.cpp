@@ -92,7 +92,8 @@ Piece NumberAt(std::string_view s, std::size_t& i)
     p.house.number = p.text;
     std::size_t after = GluedBuilding(s, j, p.house.building);
     if (after == j) {
-        if (IsLetterAt(s, j) && !IsLetterAt(s, j + 1)) {
+        std::string ignored;
+        if (IsLetterAt(s, j) && (!IsLetterAt(s, j + 1) || GluedBuilding(s, j + 1, ignored) != j + 1)) {
             p.house.suffix = std::string(1, s[j]);
             ++j;
         } else if (j + 1 < s.size() && s[j] == '/' && IsDigitAt(s, j + 1)) {
@@ -154,6 +155,10 @@ QueryTerm Term(TermKind kind, std::string text)
 TermList AddressTerms(const std::vector<Piece>& pieces, const WordIndex& index)
 {
     TermList terms;
+    // Labels alone say nothing: «ул. д. кв.» is not the initial Д.
+    if (std::all_of(pieces.begin(), pieces.end(),
+                    [](const Piece& p) { return !p.isNumber && LabelOf(p.text) != LabelKind::none; }))
+        return terms;
     unsigned initials = 0;
     unsigned numbers = 0;
     for (std::size_t k = 0; k < pieces.size(); ++k) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -80,6 +81,19 @@ bool ApartmentIs(std::string_view digits, std::uint16_t apartment) noexcept
     for (char c : digits)
         value = value * 10 + static_cast<unsigned>(c - '0');
     return value == apartment;
+}
+
+// What the record's address has beyond what the query gave: a letter or
+// /N, a building, an apartment. Orders the houses that meet the query.
+std::uint32_t Unsaid(const HouseNumber& q, const RecordView& r) noexcept
+{
+    std::size_t digits = 0;
+    while (digits < r.house.size() && IsDigit(static_cast<unsigned char>(r.house[digits])))
+        ++digits;
+    const bool letter = digits < r.house.size() || !TrimBlanks(r.suffix).empty();
+    const bool building = !r.building.empty() && r.building != "0";
+    return kUnsaid * ((q.suffix.empty() && letter) + (q.building.empty() && building) +
+                      (q.apartment.empty() && r.apartment != 0));
 }
 
 // The house number equal; what was glued to it, when given, equal too.
@@ -172,7 +186,7 @@ struct ForgivingSearch::Prepared {
             if (!t.addressRoles)
                 break;
             if (HouseMeets(t.house, r))
-                out.add(kHouseSlot, t.order == 0 ? 0 : 2);
+                out.add(kHouseSlot, (t.order == 0 ? 0 : 2) + Unsaid(t.house, r));
             if (ApartmentIs(t.text, r.apartment) && r.apartment != 0)
                 out.add(kApartmentSlot, t.order == 0 ? 3 : 0);
             if (t.text.size() >= 4) {
@@ -183,7 +197,7 @@ struct ForgivingSearch::Prepared {
             break;
         case TermKind::house:
             if (HouseMeets(t.house, r))
-                out.add(kHouseSlot, 0);
+                out.add(kHouseSlot, Unsaid(t.house, r));
             break;
         case TermKind::apartment:
             if (ApartmentIs(t.text, r.apartment))
@@ -268,9 +282,17 @@ std::vector<ForgivingHit> ForgivingSearch::find(std::string_view query) const
     if (!built())
         return {};
     const std::size_t loaded = records_->loadedCount();
+    // What the plain search answers exactly: a name or a phone equal to the query.
     std::vector<bool> strict(loaded, false);
-    for (std::size_t r = 0; r < loaded; ++r)
-        strict[r] = records_->text(TextField::name, r) == query || records_->text(TextField::phone, r) == query;
+    for (const TextField field : {TextField::name, TextField::phone}) {
+        const char* bytes = records_->columnData(field);
+        const auto ends = records_->textEnds(field);
+        std::uint32_t begin = 0;
+        for (std::size_t r = 0; r < loaded && !query.empty(); begin = ends[r++])
+            if (ends[r] - begin == query.size() && bytes[begin] == query[0] &&
+                std::memcmp(bytes + begin, query.data(), query.size()) == 0)
+                strict[r] = true;
+    }
     if (IsWildcard(query)) {
         std::vector<ForgivingHit> all(loaded);
         for (std::size_t r = 0; r < loaded; ++r)
@@ -345,8 +367,17 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
                 const QueryTerm& t = terms[k];
                 Prepared& p = prepared[k];
                 p.term = &t;
-                if (t.kind == TermKind::house || t.kind == TermKind::apartment || t.kind == TermKind::building ||
-                    t.kind == TermKind::phone)
+                if (t.kind == TermKind::phone) {
+                    // One pass over the phones: the few records holding the digits.
+                    Bitmap phoneBits(blocks, 0);
+                    for (std::size_t r = 0; r < loaded; ++r)
+                        if (PhoneCost(records_->text(TextField::phone, r), t.text) != kNone)
+                            phoneBits[r >> 6] |= std::uint64_t{1} << (r & 63);
+                    for (std::size_t b = 0; b < blocks; ++b)
+                        bits[b] &= phoneBits[b];
+                    continue;
+                }
+                if (t.kind == TermKind::house || t.kind == TermKind::apartment || t.kind == TermKind::building)
                     continue;
                 p.costs.assign(words, kNone);
                 Bitmap termBits(blocks, 0);

@@ -20,8 +20,9 @@ std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
     std::uint32_t best = kNone;
     if (query.size() >= 3 && word.starts_with(query))
         best = kPrefix;
-    // The shorter word sets the budget: «Ленина» is not «Нина» with two letters lost.
-    const unsigned budget = TypoBudget(std::min(query.size(), word.size()));
+    // The directory's word sets the budget, so that two letters lost from
+    // «Ильина» still find it, while «Ленина» is not «Нина» with two more.
+    const unsigned budget = TypoBudget(word.size());
     if (budget > 0) {
         const unsigned edits = BoundedEditDistance(query, word, budget);
         if (edits <= budget)

@@ -11,6 +11,7 @@ inline constexpr std::uint32_t kPrefix = 3;       // the query's word begins a l
 inline constexpr std::uint32_t kInStreet = 1;     // met in the street, not in the name
 inline constexpr std::uint32_t kPhoneEnd = 5;     // the phone ends with the digits
 inline constexpr std::uint32_t kPhoneInside = 10; // the phone holds them
+inline constexpr std::uint32_t kUnsaid = 1;       // the record has a letter, building or apartment the address left out
 inline constexpr std::uint8_t kNone = 0xFF;       // no match
 }  // namespace match_cost
 
@@ -19,6 +20,6 @@ unsigned TypoBudget(std::size_t letters) noexcept;
 
 // The cost of a query's folded word against a record's folded word:
 // equal 0, a prefix (3 letters or more) kPrefix, otherwise kEdit for each
-// edit within the budget of the shorter of the two; kNone beyond it. Numbers and single
+// edit within the budget of the record's word; kNone beyond it. Numbers and single
 // letters only ever match when equal.
 std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept;

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"Иван Иванов", {0}}, FindCase{"Ильич Пётр", {1, 9}}, FindCase{"Петров Петров", {}},
         // typos: one in 4-5 letters, two from 6, a swap is one, none below 4
         FindCase{"Ивнов Иван", {0}}, FindCase{"Иваонв Иван", {0}}, FindCase{"Иваанов Иван", {0}},
-        FindCase{"Кзунецва", {3}}, FindCase{"Кзунецв", {}}, FindCase{"Кем", {}}, FindCase{"Жкуов", {4}},
+        FindCase{"Кзунецва", {3}}, FindCase{"Кзнецва", {3}} /* two lost from a long word */, FindCase{"Кзунецв", {}}, FindCase{"Кем", {}}, FindCase{"Жкуов", {4}},
         FindCase{"Жкуво", {}},
         // initials: first name then patronymic, before or after the surname
         FindCase{"Иванов И.И.", {0}}, FindCase{"Иванов И. И.", {0}}, FindCase{"И.И. Иванов", {0}},
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"+6605331", {6}},
         // addresses: labels, the house equal, what is glued narrowing
         FindCase{"Ленина 12", {9, 10, 22}}, FindCase{"ул. Ленина, д. 12", {9, 10, 22}}, FindCase{"Ленина 12-45", {9}},
-        FindCase{"Ленина д.12 кв.46", {10}}, FindCase{"Ленина 24в", {11}}, FindCase{"Ленина 24", {11, 12}},
+        FindCase{"Ленина д.12 кв.46", {10}}, FindCase{"Ленина 24в", {11}}, FindCase{"Ленина 24", {12, 11}} /* the letter not given ranks after */,
         FindCase{"Ленина 14/2", {13}}, FindCase{"Ленина 14/3", {}}, FindCase{"Ленина 94к2", {14}},
         FindCase{"Ленина 94 корп. 2", {14}}, FindCase{"Ленина 94 к2", {14}},
         FindCase{"Ktybyf 12", {9, 10, 22}},
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"IT-Сервис", {7}}, FindCase{"it сервис", {7}}, FindCase{"Школа №12", {8}},
         FindCase{"школа 12", {8}}, FindCase{"Школа 13", {}},
         // nothing to match
-        FindCase{"", {}}, FindCase{"   ", {}}, FindCase{"ул. кв. корп.", {}}, FindCase{".,;-!?", {}}));
+        FindCase{"", {}}, FindCase{"   ", {}}, FindCase{"ул. кв. корп.", {}}, FindCase{"ул. д. кв.", {}}, FindCase{".,;-!?", {}}));
 
 TEST_F(ForgivingSearchTest, StarFindsEveryRecordInFileOrder)
 {
