@@ -1,6 +1,8 @@
 #include "splash/ResourceDib.h"
 
+#include <cstring>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,47 @@ BOOL CResourceDib::LoadFromResource(LPCWSTR name, BOOL keepBits)
         palette = std::move(newPalette);
     if (keepBits)
         StoreBits(*dib);
+    return TRUE;
+}
+
+BOOL CResourceDib::ReplaceWith(const ScaledPixels& picture)
+{
+    // A packed 32-bit picture, rows bottom-up as a resource stores them.
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(picture.width);
+    std::vector<std::uint8_t> packed(kDibHeaderSize + rowBytes * static_cast<std::size_t>(picture.height));
+    BITMAPINFOHEADER header{};
+    header.biSize = kDibHeaderSize;
+    header.biWidth = picture.width;
+    header.biHeight = picture.height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(packed.size() - kDibHeaderSize);
+    std::memcpy(packed.data(), &header, kDibHeaderSize);
+    std::uint8_t* row = packed.data() + kDibHeaderSize;
+    for (int y = picture.height - 1; y >= 0; --y, row += rowBytes) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t colour = picture.At(x, y);  // 0x00BBGGRR; stored blue, green, red, 0
+            row[4 * x] = static_cast<std::uint8_t>(colour >> 16);
+            row[4 * x + 1] = static_cast<std::uint8_t>(colour >> 8);
+            row[4 * x + 2] = static_cast<std::uint8_t>(colour);
+            row[4 * x + 3] = 0;
+        }
+    }
+    const auto dib = PackedDib::Parse(packed);
+    if (!dib)
+        return FALSE;
+    CClientDC screen(nullptr);
+    if (!screen.GetSafeHdc())
+        return FALSE;
+    const auto* info = reinterpret_cast<const BITMAPINFO*>(packed.data());
+    HBITMAP made = ::CreateDIBitmap(screen, &info->bmiHeader, CBM_INIT, dib->Rows().data(), info, DIB_RGB_COLORS);
+    if (!made)
+        return FALSE;
+    bitmap = std::make_unique<CBitmap>();
+    bitmap->Attach(made);
+    palette.reset();  // true colour needs none
+    StoreBits(*dib);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/GdiDC.h"
 #include "framework/GdiObject.h"
 #include "splash/PackedDib.h"
+#include "splash/PictureScale.h"
 #include "splash/PixelCopy.h"
 
 #include <windows.h>
@@ -24,6 +25,11 @@ public:
     // The colour of pixel (x, y), (0, 0) at the top left; CLR_INVALID outside
     // the picture, without a pixel copy, or where the palette has no entry.
     COLORREF GetPixel(int x, int y) const;
+
+    // Replaces bitmap, palette and pixel copy by a true-colour picture of these
+    // pixels (a scaled one); FALSE, with everything as it was, when the
+    // device bitmap cannot be made.
+    BOOL ReplaceWith(const ScaledPixels& picture);
 
     // Copies the whole bitmap to (0, 0) of the target; FALSE without a bitmap.
     BOOL Draw(CDC* target);

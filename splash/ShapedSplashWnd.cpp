@@ -61,10 +61,39 @@ BOOL CShapedSplashWnd::LoadBitmap(LPCWSTR bitmapName, COLORREF key, const POINT*
     keyR = GetRValue(keyColour);
     keyG = GetGValue(keyColour);
     keyB = GetBValue(keyColour);
-    if (BuildRegion(point.x, point.y))
+    const POINT start = ScaleForDisplay(point);
+    if (BuildRegion(start.x, start.y))
         return TRUE;
     region.DeleteObject();
     return FALSE;
+}
+
+// Above 100 % the picture is enlarged to the screen's scale before its
+// outline is traced, so that the outline fits the picture shown. At 100 %
+// nothing changes.
+POINT CShapedSplashWnd::ScaleForDisplay(POINT keyPoint)
+{
+    const int dpi = ScreenDpi();
+    if (dpi == kDefaultDpi || !dib.GetBitmapObject())
+        return keyPoint;
+    BITMAP info{};
+    dib.GetBitmapInfo(&info);
+    const ScaledPixels scaled =
+        ScalePicture({info.bmWidth, info.bmHeight, [this](int x, int y) { return dib.GetPixel(x, y); },
+                      [this](int x, int y) { return IsKeyColour(x, y, TRUE) != FALSE; }},
+                     dpi, kDefaultDpi);
+    if (scaled.pixels.empty() || !dib.ReplaceWith(scaled))
+        return keyPoint;  // shown at its own size rather than not at all
+    return {::MulDiv(keyPoint.x, dpi, kDefaultDpi), ::MulDiv(keyPoint.y, dpi, kDefaultDpi)};
+}
+
+// The splash is centred on the primary screen, whose scale a DPI-aware
+// program reads from the screen's context.
+int CShapedSplashWnd::ScreenDpi()
+{
+    CClientDC screen(nullptr);
+    const int dpi = screen.GetSafeHdc() ? screen.GetDeviceCaps(LOGPIXELSY) : 0;
+    return dpi > 0 ? dpi : kDefaultDpi;
 }
 
 BOOL CShapedSplashWnd::IsKeyColour(int x, int y, BOOL outsideResult)

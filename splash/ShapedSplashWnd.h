@@ -42,6 +42,7 @@ public:
     static constexpr int kDefaultTimeout = 750;
     static constexpr COLORREF kAutoKeyColour = 0xFF000000;
     static constexpr UINT_PTR kTimerId = 1;
+    static constexpr int kDefaultDpi = 96;  // 100 %: the picture as stored
 
     static const MessageMap messageMap;
 
@@ -54,6 +55,10 @@ private:
     void OnPaint();
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam);  // keeps it above a window activated after it
     void OnClose();
+
+    // Enlarges the loaded picture to the screen's scale; the key point scaled with it.
+    POINT ScaleForDisplay(POINT keyPoint);
+    static int ScreenDpi();
 
     // Hides and destroys the window (and the hidden owner); an auto-deleting
     // object is gone afterwards.
