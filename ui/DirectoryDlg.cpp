@@ -126,9 +126,19 @@ BOOL CDirectoryDlg::OnInitDialog()
     SetIcon(icon, FALSE);
     SetUpListView();
     progress.SetRange32(0, static_cast<int>(kRecordCount));
-    if (!LoadDirectory({results, streets, records}))
-        return TRUE;  // reported, and this window asked to close
-    FillCriteriaBoxes();
+    try {
+        if (!LoadDirectory({results, streets, records}))
+            return TRUE;  // reported, and this window asked to close
+    } catch (const ReadError& error) {
+        // A damaged file: the window stays open and usable over what was read
+        // whole, and the error goes on to be reported where it is dispatched.
+        ReadStreetsAfterDamagedRecords(error, streets);
+        FillCriteriaBoxes(StreetNames::readOnly);
+        listView.SetItemCountEx(static_cast<int>(records.loadedCount()), LVSICF_NOINVALIDATEALL);
+        sort.MakeKeys({results, streets, records});
+        throw;
+    }
+    FillCriteriaBoxes(StreetNames::all);
     sort.MakeKeys({results, streets, records});
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }
@@ -155,7 +165,7 @@ void CDirectoryDlg::SetUpListView()
         listView.InsertColumn(static_cast<int>(i), kColumns[i].heading, LVCFMT_LEFT, kColumns[i].width);
 }
 
-void CDirectoryDlg::FillCriteriaBoxes()
+void CDirectoryDlg::FillCriteriaBoxes(StreetNames names)
 {
     buildingBox.AddString(L"*");
     buildingBox.SetCurSel(0);
@@ -168,7 +178,8 @@ void CDirectoryDlg::FillCriteriaBoxes()
     streetBox.AddString(L"*");
     streetBox.SetCurSel(0);
     for (const std::string& name : streets.names)
-        streetBox.AddString(Cp1251ToWide(name).c_str());  // the box sorts them
+        if (names == StreetNames::all || !name.empty())
+            streetBox.AddString(Cp1251ToWide(name).c_str());  // the box sorts them
 }
 
 BOOL CDirectoryDlg::PreTranslateMessage(MSG* msg)

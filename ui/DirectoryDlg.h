@@ -77,7 +77,9 @@ protected:
 private:
     void AddAboutItem();
     void SetUpListView();
-    void FillCriteriaBoxes();
+    // A damaged street file leaves names unread: empty, and not offered.
+    enum class StreetNames { all, readOnly };
+    void FillCriteriaBoxes(StreetNames names);
     bool ApplyOptionCommand(UINT command);
     void CopyRows(RowLineFields fields);
     std::span<const std::uint16_t> ShownEntries() const;

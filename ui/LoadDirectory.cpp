@@ -36,3 +36,14 @@ BOOL LoadDirectory(DirectoryRef directory)
     }
     return FALSE;
 }
+
+void ReadStreetsAfterDamagedRecords(const ReadError& error, StreetTable& streets)
+{
+    if (error.fileName() != kRecordFileName)
+        return;
+    try {
+        LoadStreetFile(std::filesystem::current_path(), streets);
+    } catch (const ReadError&) {
+        // what was read is kept; the records' error is the one shown
+    }
+}

@@ -11,6 +11,9 @@
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
 
+#include "directory/DirectoryLoader.h"
+#include "directory/FileSource.h"
+#include "directory/ReadError.h"
 #include "directory/RowText.h"
 
 #include <commctrl.h>
@@ -26,6 +29,7 @@ CWinApp theApp;
 namespace {
 
 constexpr int kListBuffer = 260;
+constexpr int kBoxes[] = {IDC_PHONE_BOX, IDC_NAME_BOX, IDC_STREET_BOX, IDC_HOUSE_BOX, IDC_BUILDING_BOX, IDC_APARTMENT_BOX};
 
 std::wstring Utf8ToWide(const std::string& text)
 {
@@ -64,8 +68,20 @@ struct CoreDirectory {
     {
         try {
             LoadDirectoryBytes(c.recordBytes.value_or(""), c.streetBytes.value_or(""), directory);
-        } catch (const std::exception&) {
-            // A damaged case keeps what was read.
+        } catch (const ReadError& error) {
+            // A damaged case keeps what was read; the window reads the
+            // street file after damaged records as well.
+            if (error.fileName() == kRecordFileName)
+                ReadStreetBytes(c.streetBytes.value_or(""));
+        }
+    }
+    void ReadStreetBytes(std::string_view bytes)
+    {
+        try {
+            MemorySource source(bytes);
+            ArchiveReader archive(source, kStreetFileName, kStreetBufferSize);
+            ReadStreets(archive, directory.streets);
+        } catch (const ReadError&) {
         }
     }
     std::wstring Cell(std::size_t record, int column) const
@@ -163,7 +179,11 @@ TEST_P(BadFileWindow, ShowsTheErrorBoxOrTheRightRows)
 
     if (c.error) {
         // The read error's box with the stop icon; after OK the window is
-        // open, shows what was read and still searches.
+        // open and usable: a row for each record read whole, every box at
+        // "*", the streets of a sound street file offered, Reset as always,
+        // and it still searches.
+        const std::size_t streetsOffered =
+            c.error->fileName == kRecordFileName ? kStreetCount : c.streetsRead.value_or(0);
         driver.Then(boxAppears)
             .ThenDo([&] {
                 EXPECT_EQ(box.text, Utf8ToWide(c.error->Message()));
@@ -174,13 +194,24 @@ TEST_P(BadFileWindow, ShowsTheErrorBoxOrTheRightRows)
             .ThenDo([&] {
                 EXPECT_FALSE(FindMessageBox().window) << "one box only";
                 EXPECT_TRUE(CentredOnWorkArea(*dialog)) << "the window opened in its template's corner";
-                EXPECT_EQ(RowCount(List()), static_cast<int>(kRecordCount));
-                for (std::size_t record : {std::size_t{0}, c.recordsLoaded ? c.recordsLoaded - 1 : 0,
-                                           c.recordsLoaded, kRecordCount - 1}) {
-                    for (int column = 0; column < 3; ++column)
-                        EXPECT_EQ(CellShown(List(), static_cast<int>(record), column), core.Cell(record, column))
-                            << "record " << record << " column " << column;
+                EXPECT_EQ(RowCount(List()), static_cast<int>(c.recordsLoaded));
+                for (int id : kBoxes)
+                    EXPECT_EQ(TextOf(Item(id)), L"*") << "box " << id;
+                EXPECT_EQ(SendMessageW(Item(IDC_STREET_BOX), CB_GETCOUNT, 0, 0),
+                          static_cast<LRESULT>(1 + streetsOffered));
+                if (c.recordsLoaded > 0) {
+                    for (std::size_t record : {std::size_t{0}, c.recordsLoaded - 1}) {
+                        for (int column = 0; column < 3; ++column)
+                            EXPECT_EQ(CellShown(List(), static_cast<int>(record), column),
+                                      core.Cell(record, column))
+                                << "record " << record << " column " << column;
+                    }
                 }
+                for (int id : kBoxes)
+                    SetWindowTextW(Item(id), L"12");
+                Command(IDC_RESET);
+                for (int id : kBoxes)
+                    EXPECT_EQ(TextOf(Item(id)), L"*") << "box " << id;
                 Search(SearchCriteria{});
                 EXPECT_TRUE(Alive());
                 EXPECT_EQ(RowCount(List()), static_cast<int>(c.recordsLoaded)) << "only loaded records are found";
@@ -209,7 +240,7 @@ TEST_P(BadFileWindow, ShowsTheErrorBoxOrTheRightRows)
                     EXPECT_EQ(CellShown(List(), static_cast<int>(r), column), core.Cell(search.hits[r], column));
         }
         Command(IDC_RESET);
-        for (int id : {IDC_PHONE_BOX, IDC_NAME_BOX, IDC_STREET_BOX, IDC_HOUSE_BOX, IDC_BUILDING_BOX, IDC_APARTMENT_BOX})
+        for (int id : kBoxes)
             EXPECT_EQ(TextOf(Item(id)), L"*") << "box " << id;
         EXPECT_TRUE(Alive());
         Command(IDCANCEL);

@@ -10,6 +10,7 @@
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
 
+#include "directory/DirectoryLoader.h"
 #include "directory/RecordSearch.h"
 
 #include <commctrl.h>
@@ -507,51 +508,71 @@ TEST(DirectoryDialogFiles, AMissingFileIsReportedAndTheDialogEnds)
     }
 }
 
-// A file cut short: the framework's stop box names the file; the dialog
-// stays open with empty boxes, and rows of records never read show empty.
-TEST(DirectoryDialogFiles, ATruncatedFileShowsTheErrorAndTheDialogStaysOpen)
+// A file cut short, or empty: the framework's stop box names the file; the
+// window stays open and usable: every box at "*", Reset as always, the
+// streets read from the sound street file, and a row for each record read
+// whole, no more.
+TEST(DirectoryDialogFiles, ADamagedRecordFileShowsTheErrorAndLeavesAWorkingWindow)
 {
     const SampleFolder& sample = SampleFolder::Get();
-    TempFolder folder("truncated");
-    std::filesystem::copy_file(sample.folder / "UUUU.str", folder.path() / "UUUU.str");
+    std::string bytes;
     {
         std::ifstream in(sample.folder / "test.TTT", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(folder.path() / "test.TTT", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    CurrentFolder here(folder.path());
-    auto dialog = std::make_unique<CDirectoryDlg>();
-    AfxGetApp()->mainWnd = dialog.get();
-    MessageBoxSeen box;
-    TestDriver driver;
-    driver
-        .Then([&] {
-            box = FindMessageBox();
-            if (!box.window)
-                return false;
-            PressMessageBoxOk(box.window);
-            return true;
-        })
-        .Then([&] { return IsWindowVisible(*dialog) && !FindMessageBox().window; })
-        .ThenDo([&] {
-            HWND list = GetDlgItem(*dialog, IDC_RESULT_LIST);
-            EXPECT_EQ(RowCount(list), 27135);
-            for (int id : kBoxes) {
-                EXPECT_EQ(SendMessageW(GetDlgItem(*dialog, id), CB_GETCOUNT, 0, 0), 0) << "box " << id;
-                EXPECT_EQ(TextOf(GetDlgItem(*dialog, id)), L"") << "box " << id;
-            }
-            EXPECT_EQ(CellShown(list, 0, 0), sample.Cell(sample.identity, 0, 0));
-            EXPECT_EQ(CellShown(list, 27134, 0), L"");
-            EXPECT_EQ(CellShown(list, 27134, 2), L"");
-            SendMessageW(list, LVM_ENSUREVISIBLE, 27134, FALSE);
-            RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            PressKey(VK_ESCAPE);
-        });
-    driver.Start();
-    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
-    EXPECT_TRUE(driver.Finished());
-    EXPECT_TRUE(box.stopIcon);
-    EXPECT_NE(box.text.find(L"test.TTT"), std::wstring::npos) << std::string(box.text.begin(), box.text.end());
+    for (const std::size_t cut : {bytes.size() / 2, std::size_t{0}, bytes.size() - 1}) {
+        SCOPED_TRACE("test.TTT cut at " + std::to_string(cut));
+        Directory core;  // what the core reads of the same bytes
+        try {
+            LoadDirectoryBytes(std::string_view(bytes).substr(0, cut), "", core);
+        } catch (const std::exception&) {
+        }
+        const auto whole = static_cast<int>(core.records.loadedCount());
+        TempFolder folder("truncated");
+        std::filesystem::copy_file(sample.folder / "UUUU.str", folder.path() / "UUUU.str");
+        std::ofstream(folder.path() / "test.TTT", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(cut));
+        CurrentFolder here(folder.path());
+        auto dialog = std::make_unique<CDirectoryDlg>();
+        AfxGetApp()->mainWnd = dialog.get();
+        MessageBoxSeen box;
+        TestDriver driver;
+        driver
+            .Then([&] {
+                box = FindMessageBox();
+                if (!box.window)
+                    return false;
+                PressMessageBoxOk(box.window);
+                return true;
+            })
+            .Then([&] { return IsWindowVisible(*dialog) && !FindMessageBox().window; })
+            .ThenDo([&] {
+                HWND list = GetDlgItem(*dialog, IDC_RESULT_LIST);
+                EXPECT_EQ(RowCount(list), whole);
+                for (int id : kBoxes)
+                    EXPECT_EQ(TextOf(GetDlgItem(*dialog, id)), L"*") << "box " << id;
+                EXPECT_EQ(SendMessageW(GetDlgItem(*dialog, IDC_STREET_BOX), CB_GETCOUNT, 0, 0), 92);
+                EXPECT_EQ(ComboItems(GetDlgItem(*dialog, IDC_BUILDING_BOX)).size(), 10u);
+                if (whole > 0) {
+                    EXPECT_EQ(CellShown(list, 0, 0), sample.Cell(sample.identity, 0, 0));
+                    EXPECT_EQ(CellShown(list, 0, 2), sample.Cell(sample.identity, 0, 2)) << "with its street";
+                    EXPECT_EQ(CellShown(list, whole - 1, 2), sample.Cell(sample.identity, whole - 1, 2));
+                }
+                for (int id : kBoxes)
+                    SetWindowTextW(GetDlgItem(*dialog, id), L"12");
+                ClickOn(GetDlgItem(*dialog, IDC_RESET));
+            })
+            .Then([&] { return TextOf(GetDlgItem(*dialog, IDC_APARTMENT_BOX)) == L"*"; })
+            .ThenDo([&] {
+                for (int id : kBoxes)
+                    EXPECT_EQ(TextOf(GetDlgItem(*dialog, id)), L"*") << "box " << id;
+                PressKey(VK_ESCAPE);
+            });
+        driver.Start();
+        EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+        EXPECT_TRUE(driver.Finished());
+        EXPECT_TRUE(box.stopIcon);
+        EXPECT_NE(box.text.find(L"test.TTT"), std::wstring::npos) << std::string(box.text.begin(), box.text.end());
+    }
 }
 
 }  // namespace
