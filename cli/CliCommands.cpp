@@ -343,10 +343,26 @@ int RunImport(const CliOptions& options, const CliOutput& output)
             return kError;
         }
     }
-    const ImportedFiles files = ImportDirectory(recordsCsv, options.recordsCsv, streetsCsv, options.streetsCsv);
+    ImportSettings settings;
+    settings.encoding = options.encoding;
+    std::unique_ptr<Directory> against;
+    if (options.againstDir) {
+        CliOptions load = options;
+        load.dataDir = *options.againstDir;
+        if (!(against = Load(load, output)))
+            return kError;
+        settings.against = against.get();
+        settings.againstName = *options.againstDir;
+    }
+    const ImportedFiles files = ImportDirectory({recordsCsv, options.recordsCsv}, {streetsCsv, options.streetsCsv},
+                                                settings);
     if (!files.error.empty()) {
         output.message("kesto-cli import: " + files.error + "; ничего не записано");
         return kError;
     }
-    return WriteInto(folder, files.recordBytes, files.streetBytes, options, output);
+    const int written = WriteInto(folder, files.recordBytes, files.streetBytes, options, output);
+    if (written == kDone)
+        for (const std::string& note : files.notes)
+            output.message("kesto-cli import: " + note);
+    return written;
 }

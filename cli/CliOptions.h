@@ -45,6 +45,7 @@ struct CliOptions {
     bool force = false;
     std::uint64_t seed = 1;
     std::string recordsCsv, streetsCsv;
+    std::optional<std::string> againstDir;  // import: the directory the tables were dumped from
 };
 
 struct ParsedCommandLine {

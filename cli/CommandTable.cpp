@@ -45,6 +45,7 @@ std::string SetFormat(CliOptions& options, const std::string& value)
 std::string SetEncoding(CliOptions& options, const std::string& value)
 {
     const std::string encoding = AsciiLowered(value);
+    options.encodingGiven = true;
     if (encoding == "utf-8" || encoding == "utf8")
         options.encoding = TextEncoding::utf8;
     else if (encoding == "cp1251" || encoding == "windows-1251")
@@ -154,6 +155,10 @@ constexpr std::array kOtherRows{
               "куда записать test.TTT и UUUU.str (создаётся)", "не указан каталог: --out КАТАЛОГ"},
     OptionRow{"--force", "", nullptr, kImport, SetFlag<&CliOptions::force>,
               "заменить test.TTT и UUUU.str, если они уже есть"},
+    OptionRow{"--encoding", "", &kEncoding, kImport, SetEncoding,
+              "кодировка таблиц: utf-8 или cp1251; без него — UTF-8,\nа текст не в UTF-8 читается как Windows-1251"},
+    OptionRow{"--against", "", &kFolder, kImport, SetText<&CliOptions::againstDir>,
+              "справочник, из которого таблицы выведены: текст,\nпотерявший в таблице ведущие нули, не принимается"},
 };
 
 template <std::size_t A, std::size_t B>
@@ -233,13 +238,19 @@ apartment,phone,name,address: этот файл читает kesto-cli import.
   kesto-cli dump --format csv > ЗАПИСИ.csv
   kesto-cli dump --streets --format csv > УЛИЦЫ.csv
 и которые можно править в электронной таблице. Столбцы ищутся по названиям в
-заголовке: streetIndex, house, houseSuffix, building, apartment, phone, name
-для записей, index и name для улиц; остальные столбцы не читаются. Записи идут
-в порядке строк, улица встаёт на место своего index. Файлы — в UTF-8 (с меткой
-порядка байтов или без), строки кончаются CRLF или LF, кавычки по RFC 4180.
+заголовке; остальные столбцы не читаются. Улицы: index и name, строки в любом
+порядке. Записи: house, houseSuffix, building, apartment, phone, name и улица —
+street (название) или streetIndex (номер); если есть оба и они расходятся,
+решает название. index, если есть, задаёт место записи: строки можно
+сортировать. address составляется из полей сам: правленый адрес не
+принимается, пустой можно. Разделитель — запятая, точка с запятой или
+табуляция, по строке заголовка; текст — UTF-8 (с меткой порядка байтов или
+без), UTF-16 с меткой или Windows-1251; пустые строки в конце не читаются.
 )",
-     R"(Ошибка — не то число записей или улиц, текст со знаками вне Windows-1251,
-квартира или номер улицы вне 0–65535, строка с другим числом полей, нет
+     R"(Ошибка — не то число записей или улиц, неизвестная улица (с ближайшим
+названием), повторённый или пропущенный index, текст со знаками вне
+Windows-1251, текст, который таблица сделала числом, датой или ошибкой
+формулы (1.00E+05, 01/02/26, #NAME?), строка с другим числом полей, нет
 столбца — называется с файлом, строкой и столбцом, и ничего не пишется.
 Файлы заменяются только целиком, когда всё верно.
 Код выхода: 0 — записано, 2 — ошибка.

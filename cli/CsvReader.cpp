@@ -1,14 +1,25 @@
 #include "cli/CsvReader.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+const char* SeparatorName(char separator)
+{
+    switch (separator) {
+    case ';': return "точка с запятой";
+    case '\t': return "табуляция";
+    default: return "запятая";
+    }
+}
+
 class CsvParser {
 public:
-    explicit CsvParser(std::string_view bytes) : bytes_(bytes)
+    CsvParser(std::string_view bytes, char separator) : bytes_(bytes), separator_(separator)
     {
         if (bytes_.starts_with(kByteOrderMark))
             at_ = kByteOrderMark.size();
@@ -31,7 +42,7 @@ private:
             if (!(peek('"') ? quotedField(field) : plainField(field)))
                 return;
             row.fields.push_back(std::move(field));
-            if (peek(',')) {
+            if (peek(separator_)) {
                 ++at_;
                 continue;
             }
@@ -44,7 +55,7 @@ private:
     bool plainField(std::string& field)
     {
         const std::size_t begin = at_;
-        while (at_ < bytes_.size() && !peek(',') && !atLineEnd()) {
+        while (at_ < bytes_.size() && !peek(separator_) && !atLineEnd()) {
             if (peek('"'))
                 return fail(line_, "кавычка внутри поля без кавычек; такое поле берут в кавычки целиком");
             ++at_;
@@ -70,8 +81,8 @@ private:
             field += '"';  // a doubled quote is one quote of the text
             ++at_;
         }
-        if (at_ < bytes_.size() && !peek(',') && !atLineEnd())
-            return fail(line_, "после закрывающей кавычки нужна запятая или конец строки");
+        if (at_ < bytes_.size() && !peek(separator_) && !atLineEnd())
+            return fail(line_, std::string("после закрывающей кавычки нужна ") + SeparatorName(separator_) + " или конец строки");
         return true;
     }
 
@@ -100,6 +111,7 @@ private:
     }
 
     std::string_view bytes_;
+    char separator_;
     std::size_t at_ = 0;
     std::size_t line_ = 1;
     CsvTable table_;
@@ -107,7 +119,25 @@ private:
 
 }  // namespace
 
-CsvTable ParseCsv(std::string_view bytes)
+CsvTable ParseCsv(std::string_view bytes, char separator)
 {
-    return CsvParser(bytes).parse();
+    return CsvParser(bytes, separator).parse();
+}
+
+char FindSeparator(std::string_view bytes)
+{
+    std::size_t counts[3] = {};
+    constexpr char kCandidates[3] = {',', ';', '\t'};
+    bool quoted = false;
+    for (char c : bytes) {
+        if (c == '"')
+            quoted = !quoted;  // a doubled quote flips twice
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted)
+            for (int i = 0; i < 3; ++i)
+                counts[i] += c == kCandidates[i];
+    }
+    const std::size_t* most = std::max_element(std::begin(counts), std::end(counts));
+    return *most == 0 ? ',' : kCandidates[most - counts];
 }

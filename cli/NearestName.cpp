@@ -44,3 +44,17 @@ std::string_view NearestName(std::string_view typed, std::span<const std::string
     }
     return best;
 }
+
+std::string_view ClosestName(std::string_view typed, std::span<const std::string_view> candidates)
+{
+    std::string_view best;
+    std::size_t bestDistance = static_cast<std::size_t>(-1);
+    for (std::string_view candidate : candidates) {
+        const std::size_t distance = EditDistance(typed, candidate);
+        if (distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

@@ -391,8 +391,10 @@ def import_refusals(cli):
     joined = lambda rows: b"\r\n".join(rows) + b"\r\n"
     cp1251 = cli.run(["dump", "--data", "sample", "--format", "csv", "--encoding", "cp1251"])[1]
     bad_records = [
-        ("a record missing", joined(lines[:-1]), "records.csv: записей 27134, а нужно ровно 27135"),
-        ("a record too many", joined(lines + lines[-1:]), "records.csv: записей 27136, а нужно ровно 27135"),
+        ("a record missing", joined(lines[:-1]),
+         "records.csv: записей 27134, а нужно ровно 27135: не хватает 1 (нет записей с index 27134)"),
+        ("a record too many", joined(lines + lines[-1:]),
+         "records.csv, строка 27137: лишняя строка: записей 27136, а нужно ровно 27135"),
         ("apartment above 65535", joined(with_fields(12, field("apartment", "65536"))),
          "records.csv, строка 12: столбец «apartment»: нужно целое число от 0 до 65535, а не «65536»"),
         ("apartment not a number", joined(with_fields(7, field("apartment", "12a"))),
@@ -413,7 +415,6 @@ def import_refusals(cli):
          "records.csv, строка 27136: кавычка, открытая здесь, не закрыта до конца файла"),
         ("text after a closing quote", joined(lines[:99] + [lines[99] + b',"a"b'] + lines[100:]),
          "records.csv, строка 100: после закрывающей кавычки нужна запятая или конец строки"),
-        ("Windows-1251 bytes", cp1251, re.compile(r"records\.csv, строка \d+: столбец «\w+»: текст не в UTF-8")),
     ]
     street_rows = lambda rows: b"\r\n".join(rows) + b"\r\n"
     bad_streets = [
@@ -434,6 +435,7 @@ def import_refusals(cli):
         cases.append((name, ["import", "--records", os.path.join("csv", name, "records.csv"), "--streets",
                              os.path.join("csv", "streets.csv"), "--out", "refused"], 2, b"", expected))
     write(cli.path("csv", "records.csv"), records)
+    write(cli.path("csv", "cp1251.csv"), cp1251)
     for name, data, message in bad_streets:
         write(cli.path("csv", name, "streets.csv"), data)
         cases.append((name, ["import", "--records", os.path.join("csv", "records.csv"), "--streets",
@@ -445,6 +447,9 @@ def import_refusals(cli):
     check(not os.path.exists(cli.path("refused")), "import refusals", "the out folder was made")
 
     run_table(cli, "import", [
+        ("Windows-1251 bytes with --encoding utf-8", ["import", "--records", "csv/cp1251.csv", "--streets",
+                                                     "csv/streets.csv", "--out", "refused", "--encoding", "utf-8"],
+         2, b"", re.compile(r"cp1251\.csv, строка \d+: столбец «\w+»: текст не в UTF-8")),
         ("a missing file", ["import", "--records", "csv/none.csv", "--streets", "csv/streets.csv", "--out", "refused"],
          2, b"", re.compile(r"^kesto-cli import: не удалось прочитать «.*none\.csv»: .+\n$")),
         ("into a new folder", ["import", "--records", "csv/records.csv", "--streets", "csv/streets.csv", "--out",
