@@ -619,7 +619,9 @@ TEST_F(CliTest, ImportOfADumpDumpsTheSame)
     const CliRun import = RunTool({"import", "--records", (csv / "records.csv").string(), "--streets",
                                    (csv / "streets.csv").string(), "--out", back.string()});
     ASSERT_EQ(import.code, 0) << import.err;
-    EXPECT_EQ(import.out + import.err, "");
+    // Record 6's street number lies outside the table: kept as it was, and said.
+    EXPECT_EQ(import.out + import.err,
+              "kesto-cli import: записей с номером улицы вне таблицы улиц, то есть без улицы: 1 (строки 7)\n");
     EXPECT_TRUE(dump(back, {"--format", "csv"}) == recordsCsv);
 
     for (const std::vector<std::string>& format :
