@@ -228,8 +228,8 @@ def mangled(cli, start):
     if cli.windows:
         cases = cases[:1] + cases[2:3] + cases[5:6]
     table = []
-    for name, column, value, cause in cases:
-        path = f"mangled/{name}/records.csv"
+    for number, (name, column, value, cause) in enumerate(cases):
+        path = f"mangled/{number}/records.csv"
         write(cli.path(*path.split("/")), t.copy().set(9, column, value).bytes())
         table.append((name, import_args(path, "streets.csv", "refused"), 2, b"",
                       f"kesto-cli import: {path}, строка 9: столбец «{column}»: «{value}» — {cause}; {keep}"
