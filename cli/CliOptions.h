@@ -23,7 +23,7 @@ struct CliOptions {
     // Where dataDir came from: the current folder by default, --data or KESTO_DATA.
     enum class DataSource { current, option, environment } dataSource = DataSource::current;
     OutputFormat format = OutputFormat::tsv;
-    std::optional<TextEncoding> encoding;  // of the output only; the terminal's when not given
+    std::optional<TextEncoding> encoding;  // of the output, the terminal's when not given; import: of the tables
 
     // search: a criterion not given stays the wildcard.
     bool exact = false;

@@ -45,7 +45,6 @@ std::string SetFormat(CliOptions& options, const std::string& value)
 std::string SetEncoding(CliOptions& options, const std::string& value)
 {
     const std::string encoding = AsciiLowered(value);
-    options.encodingGiven = true;
     if (encoding == "utf-8" || encoding == "utf8")
         options.encoding = TextEncoding::utf8;
     else if (encoding == "cp1251" || encoding == "windows-1251")
