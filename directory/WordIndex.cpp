@@ -1,7 +1,6 @@
 #include "directory/WordIndex.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -20,21 +19,63 @@ void FillLists(const Pairs& pairs, std::size_t keys, ListsT& lists)
         lists.items[next[key]++] = value;
 }
 
+// The distinct words met so far, found by an open-addressing table of
+// their ids: no allocation for a word already known.
 class Dictionary {
 public:
+    Dictionary() : slots_(4096, kEmpty) {}
+
     std::uint32_t idOf(std::string_view word, std::string& words, std::vector<std::uint32_t>& ends)
     {
-        const auto [place, added] = ids_.try_emplace(std::string(word), static_cast<std::uint32_t>(ends.size()));
-        if (added) {
-            words += word;
-            ends.push_back(static_cast<std::uint32_t>(words.size()));
+        std::size_t at = Hash(word) & (slots_.size() - 1);
+        while (slots_[at] != kEmpty) {
+            const std::uint32_t id = slots_[at];
+            const std::uint32_t begin = id == 0 ? 0 : ends[id - 1];
+            if (std::string_view(words).substr(begin, ends[id] - begin) == word)
+                return id;
+            at = (at + 1) & (slots_.size() - 1);
         }
-        return place->second;
+        const auto id = static_cast<std::uint32_t>(ends.size());
+        words += word;
+        ends.push_back(static_cast<std::uint32_t>(words.size()));
+        slots_[at] = id;
+        if (ends.size() * 2 > slots_.size())
+            grow(words, ends);
+        return id;
     }
 
 private:
-    std::unordered_map<std::string, std::uint32_t> ids_;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    static std::size_t Hash(std::string_view word) noexcept
+    {
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+
+    void grow(const std::string& words, const std::vector<std::uint32_t>& ends)
+    {
+        slots_.assign(slots_.size() * 2, kEmpty);
+        for (std::uint32_t id = 0; id < ends.size(); ++id) {
+            const std::uint32_t begin = id == 0 ? 0 : ends[id - 1];
+            std::size_t at = Hash(std::string_view(words).substr(begin, ends[id] - begin)) & (slots_.size() - 1);
+            while (slots_[at] != kEmpty)
+                at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = id;
+        }
+    }
+
+    std::vector<std::uint32_t> slots_;
 };
+
+void FoldInto(std::string_view text, std::string& folded)
+{
+    folded.assign(text);
+    for (char& c : folded)
+        c = static_cast<char>(FoldLetter(static_cast<unsigned char>(c)));
+}
 
 }  // namespace
 
@@ -63,10 +104,13 @@ void WordIndex::build(const RecordTable& records, const StreetTable& streets)
     std::vector<std::pair<std::uint16_t, std::uint16_t>> recordOfStreet;
     nameStarts_.reserve(records.loadedCount() + 1);
     nameStarts_.push_back(0);
+    nameIds_.reserve(records.loadedCount() * 3);
+    recordOfWord.reserve(records.loadedCount() * 3);
+    recordOfStreet.reserve(records.loadedCount());
     std::string folded;
     for (std::size_t r = 0; r < records.loadedCount(); ++r) {
         const auto record = static_cast<std::uint16_t>(r);
-        folded = FoldText(records.text(TextField::name, r));
+        FoldInto(records.text(TextField::name, r), folded);
         const std::size_t first = nameIds_.size();
         ForEachWord(folded, [&](std::string_view w) {
             const std::uint32_t id = dictionary.idOf(w, words_, wordEnds_);
