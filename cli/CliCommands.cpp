@@ -14,6 +14,7 @@
 #include "directory/FileSource.h"
 #include "directory/ForgivingSearch.h"
 #include "directory/ReadError.h"
+#include "directory/RussianPlural.h"
 #include "tools/SampleGenerator.h"
 
 #include <algorithm>
@@ -123,7 +124,7 @@ FileCheck CheckFile(const std::filesystem::path& path, const char* fileName, std
     return check;
 }
 
-// "0", or "2 (записи 17, 40)": the count and the first few records.
+// "0", "1 (запись 4)" or "2 (записи 17, 40)": the count and the first few records.
 std::string StreetsOutsideTheTable(const RecordTable& records)
 {
     constexpr std::size_t kListed = 10;
@@ -133,12 +134,21 @@ std::string StreetsOutsideTheTable(const RecordTable& records)
         if (records.streetIndex(i) < kStreetCount)
             continue;
         if (++count <= kListed)
-            listed += (count == 1 ? " (записи " : ", ") + std::to_string(i);
+            listed += (count == 1 ? "" : ", ") + std::to_string(i);
     }
     if (count == 0)
         return "0";
-    return std::to_string(count) + listed + (count > kListed ? ", …)" : ")");
+    return std::to_string(count) + (count == 1 ? " (запись " : " (записи ") + listed + (count > kListed ? ", …)" : ")");
 }
+
+// "0 лишних байтов", "2 лишних байта", "1 лишний байт".
+std::string ExtraBytes(std::uint64_t count)
+{
+    return std::to_string(count) + " " +
+           std::string(NounAfter(count, {"лишний байт", "лишних байта", "лишних байтов"}));
+}
+
+constexpr NounForms kStreetNameNoun{"название улицы", "названия улиц", "названий улиц"};
 
 // Refuses a folder that already holds a data file, unless --force.
 bool MayWriteInto(const std::filesystem::path& folder, const CliOptions& options, const CliOutput& output)
@@ -295,13 +305,13 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
         return kError;
     }
     if (records.readError) {
-        print(std::string(kRecordFileName) + ": прочитано записей " +
-              std::to_string(directory->records.loadedCount()) + " из " + std::to_string(kRecordCount));
+        print(std::string(kRecordFileName) + ": прочитано " + CountOf(directory->records.loadedCount(), kRecordNoun) +
+              " из " + std::to_string(kRecordCount));
         output.message(*records.readError);
         return kError;
     }
-    print(std::string(kRecordFileName) + ": записей " + std::to_string(kRecordCount) + " из " +
-          std::to_string(kRecordCount) + ", лишних байтов в конце " + std::to_string(records.trailingBytes));
+    print(std::string(kRecordFileName) + ": " + CountOf(kRecordCount, kRecordNoun) + " из " +
+          std::to_string(kRecordCount) + ", в конце " + ExtraBytes(records.trailingBytes));
 
     const FileCheck streets = CheckFile(files->streets, kStreetFileName, kStreetBufferSize,
                                         [&](ArchiveReader& archive) { ReadStreets(archive, directory->streets); });
@@ -313,8 +323,8 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
         output.message(*streets.readError);
         return kError;
     }
-    print(std::string(kStreetFileName) + ": названий улиц " + std::to_string(kStreetCount) + " из " +
-          std::to_string(kStreetCount) + ", лишних байтов в конце " + std::to_string(streets.trailingBytes));
+    print(std::string(kStreetFileName) + ": " + CountOf(kStreetCount, kStreetNameNoun) + " из " +
+          std::to_string(kStreetCount) + ", в конце " + ExtraBytes(streets.trailingBytes));
     print("текстов в UTF-16: " + std::to_string(records.wideTexts + streets.wideTexts));
     print("записей с номером улицы вне таблицы улиц: " + StreetsOutsideTheTable(directory->records));
     return kDone;

@@ -4,6 +4,7 @@
 #include "cli/NearestName.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -22,16 +23,32 @@ std::string Problem(std::string_view command, const std::string& what)
     return "kesto-cli " + std::string(command) + ": " + what + " (kesto-cli " + std::string(command) + " --help)";
 }
 
+// "a", "a и b", "a, b и c".
+std::string Listed(const std::vector<std::string_view>& items)
+{
+    std::string list;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == items.size() ? " и " : ", ") + std::string(items[i]);
+    return list;
+}
+
 // "неизвестный параметр «--nmae»; может быть, --name?", or that the option
-// belongs to another command.
-std::string UnknownOption(std::string_view name, const CommandRow& command)
+// belongs to other commands, all of them named.
+std::string UnknownOption(std::string_view name, const CommandRow& command, std::string_view within = {})
 {
     std::string what = "неизвестный параметр «" + std::string(name) + "»";
-    if (const std::string_view meant = NearestName(name, OptionNames(command.command)); !meant.empty())
+    if (!within.empty())
+        what += " в «" + std::string(within) + "»";
+    // A letter is no slip of a name: every other letter is one edit away.
+    const bool letter = name.size() == 2;
+    if (const std::string_view meant = NearestName(name, OptionNames(command.command)); !meant.empty() && !letter)
         return what + "; может быть, " + std::string(meant) + "?";
+    std::vector<std::string_view> others;
     for (const CommandRow& other : CommandRows())
         if (FindOption(name, other.mask) != nullptr)
-            return what + ": он для kesto-cli " + std::string(other.name);
+            others.push_back(other.name);
+    if (!others.empty())
+        return what + ": он для kesto-cli " + Listed(others);
     return what;
 }
 
@@ -62,6 +79,16 @@ std::string CommandList()
 bool IsHelp(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 bool IsVersion(std::string_view arg) { return arg == "--version" || arg == "-V"; }
 
+// "--help=x" and the like: the general options take no value.
+std::string_view GeneralWithValue(std::string_view arg)
+{
+    for (const OptionRow& option : GeneralOptionRows())
+        if (option.name.size() > 2 && arg.starts_with(option.name) && arg.size() > option.name.size() &&
+            arg[option.name.size()] == '=')
+            return option.name;
+    return {};
+}
+
 // The options a command needs, each given with a value that is not empty.
 class RequiredOptions {
 public:
@@ -82,6 +109,45 @@ public:
 private:
     std::vector<bool> filled_ = std::vector<bool>(OptionRows().size());
 };
+
+// Short options, grep's way: flags bundled ("-ic" is -i -c), the last of
+// them may take a value, attached ("-icm5") or the next argument ("-icm 5").
+// take(option, name, attached value) reads the value; false after an error.
+template <class Take>
+bool takeShortOptions(const std::string& arg, const CommandRow& command, const Take& take, std::string& error)
+{
+    for (std::size_t at = 1; at < arg.size(); ++at) {
+        const std::string name{'-', arg[at]};
+        const OptionRow* option = FindOption(name, command.mask);
+        if (option == nullptr) {
+            // "-name" for "--name"
+            if (arg.size() > 2 && FindOption(std::string(1, '-').append(arg), command.mask) != nullptr)
+                error = Problem(command.name, "неизвестный параметр «" + name + "» в «" + arg + "»; может быть, -" +
+                                                  arg + "?");
+            else
+                error = Problem(command.name, UnknownOption(name, command, arg.size() > 2 ? arg : ""));
+            return false;
+        }
+        const std::string rest = arg.substr(at + 1);
+        if (option->value == nullptr) {
+            if (rest.starts_with("=")) {
+                error = Problem(command.name, name + " не принимает значения");
+                return false;
+            }
+            if (!take(*option, name, std::nullopt))
+                return false;
+            continue;
+        }
+        if (rest.starts_with("=")) {
+            error = Problem(command.name, "значение " + name + " пишется без «=»: " + name + " " + rest.substr(1) +
+                                              " или " + name + rest.substr(1) + " (или " + std::string(option->name) +
+                                              "=" + rest.substr(1) + ")");
+            return false;
+        }
+        return take(*option, name, rest.empty() ? std::nullopt : std::optional<std::string>(rest));
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -123,6 +189,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         options.version = !options.help;
         return parsed;
     }
+    if (const std::string_view general = GeneralWithValue(args[0]); !general.empty()) {
+        parsed.error = "kesto-cli: " + std::string(general) + " не принимает значения (kesto-cli --help)";
+        return parsed;
+    }
     const CommandRow* command = nullptr;
     for (const CommandRow& candidate : CommandRows())
         if (candidate.name == args[0])
@@ -153,36 +223,52 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             parsed.error = Problem(command->name, "лишний аргумент «" + arg + "»");
             return parsed;
         }
-        // "--name=value" and "--name value" are the same, and so are "-m5" and "-m 5".
-        const bool shortForm = !arg.starts_with("--");
-        const std::size_t nameEnd = shortForm ? std::min<std::size_t>(2, arg.size()) : arg.find('=');
+        if (const std::string_view general = GeneralWithValue(arg); !general.empty()) {
+            parsed.error = Problem(command->name, std::string(general) + " не принимает значения");
+            return parsed;
+        }
+        // A value, attached or the next argument; false after the error.
+        const auto take = [&](const OptionRow& option, std::string_view name, std::optional<std::string> attached) {
+            std::string value;
+            if (attached) {
+                value = std::move(*attached);
+            } else if (option.value != nullptr) {
+                if (i + 1 == args.size()) {
+                    parsed.error = Problem(command->name, "у " + std::string(name) + " нет значения");
+                    return false;
+                }
+                value = args[++i];
+            }
+            if (std::string problem = option.apply(options, value); !problem.empty()) {
+                parsed.error = Problem(command->name, problem);
+                return false;
+            }
+            required.take(option, value);
+            return true;
+        };
+        if (!arg.starts_with("--")) {
+            if (!takeShortOptions(arg, *command, take, parsed.error))
+                return parsed;
+            continue;
+        }
+        // "--name=value" and "--name value" are the same.
+        const std::size_t nameEnd = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, nameEnd);
         const OptionRow* option = FindOption(name, command->mask);
         if (option == nullptr) {
-            parsed.error = Problem(command->name, UnknownOption(shortForm ? std::string_view(arg) : name, *command));
+            parsed.error = Problem(command->name, UnknownOption(name, *command));
             return parsed;
         }
-        std::string value;
-        const bool attached = nameEnd < arg.size();
-        if (attached) {
+        std::optional<std::string> attached;
+        if (nameEnd != std::string::npos) {
             if (option->value == nullptr) {
-                parsed.error = Problem(command->name, shortForm ? UnknownOption(arg, *command)
-                                                                : std::string(name) + " не принимает значения");
+                parsed.error = Problem(command->name, std::string(name) + " не принимает значения");
                 return parsed;
             }
-            value = arg.substr(shortForm ? nameEnd : nameEnd + 1);
-        } else if (option->value != nullptr) {
-            if (i + 1 == args.size()) {
-                parsed.error = Problem(command->name, "у " + std::string(name) + " нет значения");
-                return parsed;
-            }
-            value = args[++i];
+            attached = arg.substr(nameEnd + 1);
         }
-        if (std::string problem = option->apply(options, value); !problem.empty()) {
-            parsed.error = Problem(command->name, problem);
+        if (!take(*option, name, std::move(attached)))
             return parsed;
-        }
-        required.take(*option, value);
     }
     if (!options.help && !options.version) {
         if (const std::string_view missing = required.missing(*command); !missing.empty())

@@ -1,5 +1,7 @@
 #include "directory/ArchiveReader.h"
 
+#include "directory/RussianPlural.h"
+
 #include "directory/Cp1251.h"
 #include "directory/ReadError.h"
 
@@ -140,8 +142,8 @@ std::string_view ArchiveReader::readTextInFull(std::string_view what)
     const std::uint64_t byteCount = wide ? length * 2 : length;
     if (byteCount > remaining()) {
         fail(itemOffset, what,
-             "длина текста " + std::to_string(length) + (wide ? " знаков UTF-16" : " байт") +
-                 " больше, чем осталось в файле (" + std::to_string(remaining()) + " байт)");
+             "длина текста " + CountOf(length, wide ? kUtf16UnitNoun : kByteNoun) +
+                 " больше, чем осталось в файле (" + CountOf(remaining(), kByteNoun) + ")");
     }
     const std::string_view bytes = takeBytes(static_cast<std::size_t>(byteCount), itemOffset, what);
     if (!wide)

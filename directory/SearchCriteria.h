@@ -39,7 +39,7 @@ struct Criterion {
 inline constexpr Criterion kCriteria[] = {
     {&SearchCriteria::phoneText, "--phone", "телефон", CriterionChoices::wildcardOnly},
     {&SearchCriteria::nameText, "--name", "Ф.И.О. или название", CriterionChoices::wildcardOnly},
-    {&SearchCriteria::streetText, "--street", "улица: название целиком, байт в байт", CriterionChoices::streetNames},
+    {&SearchCriteria::streetText, "--street", "улица: название целиком (-i и --yo — и здесь)", CriterionChoices::streetNames},
     {&SearchCriteria::houseText, "--house", "дом", CriterionChoices::wildcardOnly},
     {&SearchCriteria::buildingText, "--building", "корпус", CriterionChoices::buildingNumbers},
     {&SearchCriteria::apartmentText, "--apartment", "квартира (запись без квартиры — «0»)",

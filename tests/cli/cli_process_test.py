@@ -137,6 +137,15 @@ def options(cli, version):
          "kesto-cli: неизвестная команда «dupm»; может быть, dump? (kesto-cli --help)\n"),
         ("nothing close", ["search", "--zzzzzz"], 2, b"",
          "kesto-cli search: неизвестный параметр «--zzzzzz» (kesto-cli search --help)\n"),
+        ("--help takes no value", ["search", "--help=x"], 2, b"",
+         "kesto-cli search: --help не принимает значения (kesto-cli search --help)\n"),
+        ("-m=2", ["search", "-m=2"], 2, b"", "kesto-cli search: значение -m пишется без «=»: -m 2 или -m2 (или "
+                                            "--limit=2) (kesto-cli search --help)\n"),
+        ("-ic", ["search", "--data", "sample", "-ic", "--name", "ОВ"], 0, f"{len(ignore_case.splitlines())}\n", b""),
+        ("-icm5", ["search", "--data", "sample", "-icm5", "--name", "ОВ"], 0, "5\n", b""),
+        ("an option of two commands", ["search", "--out", "x"], 2, b"",
+         "kesto-cli search: неизвестный параметр «--out»: он для kesto-cli sample и import "
+         "(kesto-cli search --help)\n"),
     ]
     run_table(cli, "options", cases)
 

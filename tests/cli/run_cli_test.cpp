@@ -229,6 +229,21 @@ const CliCase kCases[] = {
     {"nothing close", {"search", "--colour"}, 2, "", "неизвестный параметр «--colour» (kesto-cli search --help)"},
     {"an option of another command", {"dump", "--phone", "1"}, 2, "", "«--phone»: он для kesto-cli search"},
     {"unknown short option", {"search", "-x"}, 2, "", "неизвестный параметр «-x»"},
+    {"help takes no value", {"search", "--help=x"}, 2, "", "kesto-cli search: --help не принимает значения"},
+    {"the tool's help takes no value", {"--help=x"}, 2, "", "kesto-cli: --help не принимает значения"},
+    {"version takes no value", {"dump", "--version=2"}, 2, "", "--version не принимает значения"},
+    {"a short value after =", {"search", "-m=2"}, 2, "", "значение -m пишется без «=»: -m 2 или -m2 (или --limit=2)"},
+    {"flags bundled", {"search", "--data", "{good}", "-ic", "--name", "ёЛКИНА"}, 0, "1\n", ""},
+    {"a value last in a bundle", {"search", "--data", "{good}", "-cm2", "--phone", "999999"}, 0, "2\n", ""},
+    {"the next argument as a bundle's value", {"search", "--data", "{good}", "-icm", "3", "--phone", "999999"}, 0,
+     "3\n", ""},
+    {"a flag in a bundle takes no value", {"search", "-c=1"}, 2, "", "-c не принимает значения"},
+    {"an unknown letter in a bundle", {"search", "-ix"}, 2, "", "неизвестный параметр «-x» в «-ix» (kesto-cli"},
+    {"a long name with one dash", {"search", "-name", "x"}, 2, "", "«-n» в «-name»; может быть, --name?"},
+    {"a letter of other commands", {"dump", "-ic"}, 2, "", "«-i» в «-ic»: он для kesto-cli search и find"},
+    {"an option of two other commands", {"search", "--out", "x"}, 2, "", "«--out»: он для kesto-cli sample и import"},
+    {"an option of three other commands", {"check", "--format", "csv"}, 2, "",
+     "«--format»: он для kesto-cli search, find и dump"},
     {"version", {"--version"}, 0, kVersionLine, ""},
     {"version short", {"-V"}, 0, kVersionLine, ""},
     {"version of a command", {"search", "-V", "--data", "{good}"}, 0, kVersionLine, ""},
@@ -334,7 +349,7 @@ TEST_F(CliTest, ATruncatedFileReportsWhereTheReadFailed)
         }
     }
     EXPECT_EQ(RunTool({"check", "--data", Dir("truncated")}).out,
-              "test.TTT: прочитано записей " + std::to_string(kRecordCount - 1) + " из 27135\n");
+              "test.TTT: прочитано 27134 записи из 27135\n");
 }
 
 TEST_F(CliTest, CheckReportsCountsTrailingBytesAndStreetsOutsideTheTable)
@@ -343,18 +358,18 @@ TEST_F(CliTest, CheckReportsCountsTrailingBytesAndStreetsOutsideTheTable)
     EXPECT_EQ(good.code, 0);
     EXPECT_EQ(good.err, "");
     EXPECT_EQ(good.out,
-              "test.TTT: записей 27135 из 27135, лишних байтов в конце 0\n"
-              "UUUU.str: названий улиц 91 из 91, лишних байтов в конце 0\n"
+              "test.TTT: 27135 записей из 27135, в конце 0 лишних байтов\n"
+              "UUUU.str: 91 название улицы из 91, в конце 0 лишних байтов\n"
               "текстов в UTF-16: 0\n"
               "записей с номером улицы вне таблицы улиц: 0\n");
 
     const CliRun odd = RunTool({"check", "--data", Dir("odd")});
     EXPECT_EQ(odd.code, 0);
     EXPECT_EQ(odd.out,
-              "test.TTT: записей 27135 из 27135, лишних байтов в конце 3\n"
-              "UUUU.str: названий улиц 91 из 91, лишних байтов в конце 2\n"
+              "test.TTT: 27135 записей из 27135, в конце 3 лишних байта\n"
+              "UUUU.str: 91 название улицы из 91, в конце 2 лишних байта\n"
               "текстов в UTF-16: 0\n"
-              "записей с номером улицы вне таблицы улиц: 1 (записи 4)\n");
+              "записей с номером улицы вне таблицы улиц: 1 (запись 4)\n");
 }
 
 TEST_F(CliTest, DumpWritesEveryRecordWithAllFields)

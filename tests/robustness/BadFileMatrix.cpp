@@ -2,6 +2,7 @@
 
 #include "directory/Cp1251.h"
 #include "directory/RecordSchema.h"
+#include "directory/RussianPlural.h"
 #include "tools/ArchiveWriter.h"
 
 #include <array>
@@ -23,8 +24,8 @@ const char* const kSecondWideMarker = "второй признак текста 
 
 std::string PastEnd(std::uint64_t length, bool wide, std::uint64_t left)
 {
-    return "длина текста " + std::to_string(length) + (wide ? " знаков UTF-16" : " байт") +
-           " больше, чем осталось в файле (" + std::to_string(left) + " байт)";
+    return "длина текста " + CountOf(length, wide ? kUtf16UnitNoun : kByteNoun) + " больше, чем осталось в файле (" +
+           CountOf(left, kByteNoun) + ")";
 }
 
 constexpr std::size_t kLast = kRecordCount - 1;
