@@ -12,6 +12,7 @@
 #include "ui/ResultsExport.h"
 #include "ui/ResultsMenu.h"
 #include "ui/ThrottledProgress.h"
+#include "ui/WindowDpi.h"
 
 #include "framework/Clipboard.h"
 #include "framework/DeferredRedraw.h"
@@ -79,6 +80,7 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnNotifyFrom<&CDirectoryDlg::OnListCustomDraw>(NM_CUSTOMDRAW, IDC_RESULT_LIST),
     OnMessage<&CDirectoryDlg::OnContextMenu>(WM_CONTEXTMENU),
     OnMessage<&CDirectoryDlg::OnTimer>(WM_TIMER),
+    OnMessage<&CDirectoryDlg::OnDpiChanged>(WM_DPICHANGED),
     OnMessage<&CDirectoryDlg::OnSelectWildcard>(kSelectWildcard),
     OnCommandFrom<&CDirectoryDlg::OnCopyRows>(0, IDM_COPY_ROWS),
     OnCommandFrom<&CDirectoryDlg::OnCopyPhones>(0, IDM_COPY_PHONES),
@@ -161,8 +163,31 @@ void CDirectoryDlg::SetUpListView()
     listView.SetExtendedStyle(LVS_EX_GRIDLINES);
     // The whole directory until the first search; the rows are the loader's identity.
     listView.SetItemCountEx(static_cast<int>(kRecordCount), LVSICF_NOINVALIDATEALL);
+    // The widths are those of 100 %; at a larger scale the font grows, and the columns with it.
+    dpi = WindowDpi(GetSafeHwnd());
     for (std::size_t i = 0; i < kColumns.size(); ++i)
-        listView.InsertColumn(static_cast<int>(i), kColumns[i].heading, LVCFMT_LEFT, kColumns[i].width);
+        listView.InsertColumn(static_cast<int>(i), kColumns[i].heading, LVCFMT_LEFT, ScaleToDpi(kColumns[i].width, dpi));
+}
+
+// Moved to a screen of another scale: the columns keep their share of the
+// list, widths the user set as well, and the window takes the place and size
+// Windows suggests for it there.
+LRESULT CDirectoryDlg::OnDpiChanged(WPARAM wParam, LPARAM lParam)
+{
+    const UINT newDpi = LOWORD(wParam);
+    if (newDpi == 0)
+        return 0;
+    for (std::size_t i = 0; i < kColumns.size(); ++i) {
+        const int column = static_cast<int>(i);
+        listView.SetColumnWidth(column, ::MulDiv(listView.GetColumnWidth(column), static_cast<int>(newDpi),
+                                                 static_cast<int>(dpi)));
+    }
+    dpi = newDpi;
+    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        ::SetWindowPos(GetSafeHwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return 0;
 }
 
 void CDirectoryDlg::FillCriteriaBoxes(StreetNames names)

@@ -40,6 +40,7 @@ public:
     // Beside the window's own: the search options and the list's order.
     SearchOptions options;
     CResultsSort sort;
+    UINT dpi = 96;  // the scale the list's pixel sizes are set for
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -73,6 +74,7 @@ protected:
     void OnCriterionEdit();
     void OnTimer(UINT_PTR id);
     LRESULT OnSelectWildcard(WPARAM, LPARAM box);
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 
 private:
     void AddAboutItem();
