@@ -183,6 +183,8 @@ LRESULT CDirectoryDlg::OnDpiChanged(WPARAM wParam, LPARAM lParam)
                                                  static_cast<int>(dpi)));
     }
     dpi = newDpi;
+    // The dialog manager's own part: the controls and their fonts at the new scale.
+    Default();
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
         ::SetWindowPos(GetSafeHwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
