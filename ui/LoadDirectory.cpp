@@ -42,7 +42,7 @@ void ReadStreetsAfterDamagedRecords(const ReadError& error, StreetTable& streets
     if (error.fileName() != kRecordFileName)
         return;
     try {
-        LoadStreetFile(std::filesystem::current_path(), streets);
+        LoadStreetFile(DataFilePathsIn(std::filesystem::current_path()).streets, streets);
     } catch (const ReadError&) {
         // what was read is kept; the records' error is the one shown
     }
