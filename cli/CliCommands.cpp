@@ -281,6 +281,10 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     if (!directory)
         return kError;
     if (options.streetList) {
+        if (options.format == OutputFormat::vcard) {
+            output.message("kesto-cli dump: --streets и --format vcard несовместимы: vCard — для записей");
+            return kError;
+        }
         WriteStreets(output.out, directory->streets, options.format, output.encoding);
         return kDone;
     }

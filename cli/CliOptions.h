@@ -10,7 +10,7 @@
 #include <vector>
 
 enum class CliCommand { none, search, find, dump, check, sample, import };
-enum class OutputFormat { tsv, csv, json };
+enum class OutputFormat { tsv, csv, json, vcard };
 enum class TextEncoding { utf8, cp1251 };
 
 // One command line, taken apart. Texts are UTF-8.

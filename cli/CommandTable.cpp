@@ -37,8 +37,10 @@ std::string SetFormat(CliOptions& options, const std::string& value)
         options.format = OutputFormat::csv;
     else if (format == "json")
         options.format = OutputFormat::json;
+    else if (format == "vcard")
+        options.format = OutputFormat::vcard;
     else
-        return "неизвестный формат «" + value + "»: нужен tsv, csv или json";
+        return "неизвестный формат «" + value + "»: нужен tsv, csv, json или vcard";
     return {};
 }
 
@@ -137,8 +139,9 @@ constexpr std::array kOtherRows{
     // the commands that read the directory
     OptionRow{"--data", "", &kFolder, kReading, SetDataDir,
               "где лежат test.TTT и UUUU.str (по умолчанию текущий)"},
-    OptionRow{"--format", "", &kFormat, kSearch | kFind | kDump, SetFormat, "tsv (по умолчанию), csv или json"},
-    OptionRow{"--encoding", "", &kEncoding, kReading, SetEncoding, "кодировка вывода: utf-8 (по умолчанию) или cp1251"},
+    OptionRow{"--format", "", &kFormat, kSearch | kFind | kDump, SetFormat,
+              "tsv (по умолчанию), csv, json или vcard (адресная книга:\nvCard 4.0, всегда UTF-8)"},
+    OptionRow{"--encoding", "", &kEncoding, kReading, SetEncoding, "кодировка вывода: utf-8 или cp1251; по умолчанию —\nкодировка терминала"},
     // sample
     OptionRow{"--out", "", &kFolder, kSample, SetText<&CliOptions::outDir>, "куда записать",
               "не указан каталог: --out КАТАЛОГ"},

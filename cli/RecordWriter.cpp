@@ -1,5 +1,7 @@
 #include "cli/RecordWriter.h"
 
+#include "cli/VcardWriter.h"
+
 #include "directory/Cp1251.h"
 #include "directory/RecordSchema.h"
 #include "directory/RowText.h"
@@ -348,6 +350,10 @@ void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const st
                   OutputFormat format, TextEncoding encoding, RowFields fields,
                   std::span<const RecordRange> ranges)
 {
+    if (format == OutputFormat::vcard) {
+        WriteVcards(out, directory, indices);
+        return;
+    }
     RowWriter writer(out, directory, format, encoding, ranges);
     if (format == OutputFormat::json) {
         writer.buffer().ascii("[");

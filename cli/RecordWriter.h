@@ -18,7 +18,8 @@ enum class RowFields { listColumns, allFields };
 
 // Writes the given records, in the given order, in one output format:
 // tsv: one line each, tab-separated, with \t \n \r \\ escaped;
-// csv: RFC 4180 with a header line; json: one array of objects.
+// csv: RFC 4180 with a header line; json: one array of objects; vcard: one
+// vCard each (VcardWriter.h), in UTF-8 whatever the encoding.
 // ranges: where the table's records are in the file, for a table that holds
 // only ranges of it (FoundRecords); empty when it holds all of it.
 void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,

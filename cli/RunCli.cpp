@@ -65,9 +65,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                                                                       : *terminal.dataFolder;
         options.dataSource = CliOptions::DataSource::environment;
     }
-    // The output's encoding is the terminal's unless --encoding names one.
-    ConvertedStreams converted(out, err, terminal, !options.encoding);
-    TextEncoding encoding = options.encoding.value_or(terminal.messages);
+    // The output's encoding is the terminal's unless --encoding names one;
+    // vCard 4.0 is UTF-8 alone.
+    const bool vcard = options.format == OutputFormat::vcard && !options.help;
+    ConvertedStreams converted(out, err, terminal, !options.encoding && !vcard);
+    TextEncoding encoding = vcard ? TextEncoding::utf8 : options.encoding.value_or(terminal.messages);
     // json through a converted stream is ASCII, with \u escapes, so that
     // no character is lost to the codeset.
     if (terminal.codeset != nullptr && !options.encoding && options.format == OutputFormat::json && !options.help)
@@ -76,6 +78,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                            terminal.arguments == TextEncoding::cp1251};
     if (!parsed.error.empty()) {
         output.message(parsed.error);
+        return 2;
+    }
+    if (vcard && options.encoding == TextEncoding::cp1251) {
+        output.message("kesto-cli " + std::string(CommandName(options.command)) +
+                       ": vCard 4.0 пишется только в UTF-8, --encoding cp1251 к нему не подходит");
         return 2;
     }
     if (options.version) {

@@ -137,6 +137,8 @@ def options(cli, version):
          "kesto-cli: неизвестная команда «dupm»; может быть, dump? (kesto-cli --help)\n"),
         ("nothing close", ["search", "--zzzzzz"], 2, b"",
          "kesto-cli search: неизвестный параметр «--zzzzzz» (kesto-cli search --help)\n"),
+        ("vcard", ["search", "--data", "sample", "--format", "vcard", "-m", "1", "--name", "ов"], 0,
+         re.compile(r"^BEGIN:VCARD\r\nVERSION:4\.0\r\n(KIND:org\r\n)?FN:[^\r]*ов[^\r]*\r\n(.*\r\n)*END:VCARD\r\n$"), b""),
         ("--help takes no value", ["search", "--help=x"], 2, b"",
          "kesto-cli search: --help не принимает значения (kesto-cli search --help)\n"),
         ("-m=2", ["search", "-m=2"], 2, b"", "kesto-cli search: значение -m пишется без «=»: -m 2 или -m2 (или "

@@ -488,6 +488,76 @@ TEST_F(CliTest, KestoDataNamesTheFolder)
     EXPECT_TRUE(current.err.ends_with("задаётся так: --data КАТАЛОГ или KESTO_DATA=КАТАЛОГ\n")) << current.err;
 }
 
+// An address book: a vCard 4.0 a record, people with N, organisations as ORG,
+// the texts escaped, CRLF line ends, UTF-8 whatever the terminal.
+TEST_F(CliTest, VcardsOfTheRecordsFound)
+{
+    const std::string elkina = "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ёлкина Анна Петровна\r\nN:Ёлкина;Анна;Петровна;;\r\n"
+                               "TEL;VALUE=uri;TYPE=voice:tel:234567\r\nADR:;;Берёзовая\\, д. 5\\, к. 2\\, кв. 15;;;;\r\n"
+                               "END:VCARD\r\n";
+    const std::string pharmacy = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Аптека №12\r\nORG:Аптека №12\r\n"
+                                 "TEL;VALUE=uri;TYPE=voice:tel:123456\r\nADR:;;Ленина\\, д. 12а;;;;\r\nEND:VCARD\r\n";
+    const std::string escapes = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Tab\tNew\\nLineBack\\\\slash\r\n"
+                                "ORG:Tab\tNew\\nLineBack\\\\slash\r\nTEL;VALUE=uri;TYPE=voice:tel:345678\r\n"
+                                "ADR:;;Ленина\\, д. 7\\, кв. 3;;;;\r\nEND:VCARD\r\n";
+    const std::string shop = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Магазин \"Овощи\\, фрукты\"\r\n"
+                             "ORG:Магазин \"Овощи\\, фрукты\"\r\nTEL;VALUE=uri;TYPE=voice:tel:456789\r\n"
+                             "ADR:;;Мира\\, д. 1/2\\, кв. 10;;;;\r\nEND:VCARD\r\n";
+    const struct {
+        const char* phone;
+        std::string card;
+    } cases[] = {{"234567", elkina}, {"123456", pharmacy}, {"345678", escapes}, {"456789", shop}};
+    for (const auto& c : cases) {
+        const CliRun run = RunTool({"search", "--data", Dir("good"), "--format", "vcard", "--phone", c.phone});
+        EXPECT_EQ(run.code, 0) << c.phone;
+        EXPECT_EQ(run.out, c.card) << c.phone;
+        const Terminal cp1251{TextEncoding::cp1251, TextEncoding::cp1251, nullptr, {}};
+        EXPECT_EQ(RunTool({"search", "--data", Dir("good"), "--format", "VCARD", "--phone", c.phone}, cp1251).out,
+                  c.card)
+            << c.phone;
+    }
+    const CliRun all = RunTool({"dump", "--data", Dir("good"), "--format", "vcard"});
+    EXPECT_EQ(all.code, 0);
+    std::size_t cards = 0;
+    for (std::size_t at = all.out.find("BEGIN:VCARD\r\n"); at != std::string::npos;
+         at = all.out.find("BEGIN:VCARD\r\n", at + 1))
+        ++cards;
+    EXPECT_EQ(cards, kRecordCount);
+    EXPECT_TRUE(all.out.starts_with(pharmacy + elkina));
+
+    const CliRun cp1251 = RunTool({"search", "--data", Dir("good"), "--format", "vcard", "--encoding", "cp1251"});
+    EXPECT_EQ(cp1251.code, 2);
+    EXPECT_NE(cp1251.err.find("vCard 4.0 пишется только в UTF-8"), std::string::npos) << cp1251.err;
+    EXPECT_EQ(RunTool({"dump", "--data", Dir("good"), "--streets", "--format", "vcard"}).code, 2);
+}
+
+// Lines are folded at 75 bytes, never inside a character, and unfold to the whole text.
+TEST_F(CliTest, LongVcardLinesAreFolded)
+{
+    const fs::path folder = root_ / "longName";
+    fs::create_directories(folder);
+    std::string records;
+    const std::string name = Cp("Общество с ограниченной ответственностью «Очень длинное название» филиал №1");
+    AppendRecord(records, {0, "1", "", "0", 0, "111", name});
+    for (std::size_t i = 1; i < kRecordCount; ++i)
+        AppendRecord(records, Record(0, "1", "", "0", 0, "111", "x"));
+    WriteBytes(folder / kRecordFileName, records);
+    WriteBytes(folder / kStreetFileName, StreetBytes());
+    const CliRun run = RunTool({"search", "--data", folder.string(), "--format", "vcard", "-m", "1"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::string unfolded;
+    for (std::size_t start = 0; start < run.out.size();) {
+        const std::size_t end = run.out.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = run.out.substr(start, end - start);
+        EXPECT_LE(line.size(), 75u) << line;
+        EXPECT_NE(static_cast<unsigned char>(line.back()) & 0xC0, 0xC0u) << "a character cut: " << line;
+        unfolded += line.starts_with(" ") ? line.substr(1) : (unfolded.empty() ? "" : "\n") + line;
+        start = end + 2;
+    }
+    EXPECT_NE(unfolded.find("\nFN:" + Cp1251ToUtf8(name) + "\n"), std::string::npos) << unfolded;
+}
+
 TEST_F(CliTest, HelpForTheToolAndEachCommand)
 {
     const CliRun tool = RunTool({"--help"});
