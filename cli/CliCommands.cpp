@@ -150,6 +150,22 @@ std::string ExtraBytes(std::uint64_t count)
 
 constexpr NounForms kStreetNameNoun{"название улицы", "названия улиц", "названий улиц"};
 
+// Finishes or undoes an interrupted write of the folder's pair and says so;
+// false when that failed and the pair may be mixed.
+bool RepairFolder(const std::filesystem::path& folder, const CliOptions& options, const CliOutput& output)
+{
+    const DataFolderRepair repair = RepairDataFolder(folder);
+    const std::string command = "kesto-cli " + std::string(CommandName(options.command)) + ": ";
+    if (!repair.done.empty())
+        output.message(command + "в «" + PathForMessage(folder, output.pathsInCp1251) + "» " + repair.done);
+    if (!repair.problem)
+        return true;
+    output.message(command + "не удалось довести до конца прерванную замену test.TTT и UUUU.str: «" +
+                   PathForMessage(repair.problem->path, output.pathsInCp1251) +
+                   "»: " + SystemReason(repair.problem->reason));
+    return false;
+}
+
 // Refuses a folder that already holds a data file, unless --force.
 bool MayWriteInto(const std::filesystem::path& folder, const CliOptions& options, const CliOutput& output)
 {
@@ -297,6 +313,7 @@ int RunDump(const CliOptions& options, const CliOutput& output)
 int RunCheck(const CliOptions& options, const CliOutput& output)
 {
     auto print = [&](const std::string& line) { output.out << EncodeMessage(line, output.encoding) << '\n'; };
+    RepairFolder(PathFromArgument(options.dataDir, output.pathsInCp1251), options, output);
     const std::optional<DataFilePaths> files = FindData(options, output);
     if (!files)
         return kError;
@@ -337,7 +354,7 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
 int RunSample(const CliOptions& options, const CliOutput& output)
 {
     const std::filesystem::path folder = PathFromArgument(options.outDir, output.pathsInCp1251);
-    if (!MayWriteInto(folder, options, output))
+    if (!RepairFolder(folder, options, output) || !MayWriteInto(folder, options, output))
         return kError;
     const SampleDirectory sample = GenerateSample(options.seed);
     return WriteInto(folder, sample.recordBytes, sample.streetBytes, options, output);
@@ -346,7 +363,7 @@ int RunSample(const CliOptions& options, const CliOutput& output)
 int RunImport(const CliOptions& options, const CliOutput& output)
 {
     const std::filesystem::path folder = PathFromArgument(options.outDir, output.pathsInCp1251);
-    if (!MayWriteInto(folder, options, output))
+    if (!RepairFolder(folder, options, output) || !MayWriteInto(folder, options, output))
         return kError;
     std::string recordsCsv, streetsCsv;
     for (auto [argument, bytes] : {std::pair{&options.recordsCsv, &recordsCsv}, {&options.streetsCsv, &streetsCsv}}) {

@@ -1,13 +1,13 @@
 #include "cli/DataFolder.h"
 
 #include "cli/DataFileNames.h"
+#include "cli/PairReplacement.h"
 
 #include "directory/DirectoryLoader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -21,68 +21,6 @@ std::error_code LastError()
 
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-
-std::unique_ptr<std::FILE, FileCloser> CreateForWriting(const fs::path& path)
-{
-#ifdef _WIN32
-    return std::unique_ptr<std::FILE, FileCloser>(_wfopen(path.c_str(), L"wb"));
-#else
-    return std::unique_ptr<std::FILE, FileCloser>(std::fopen(path.c_str(), "wb"));
-#endif
-}
-
-// A file in the making under a name of its own beside its real one; removed
-// with the object unless it has been renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(fs::path finalPath) : finalPath_(std::move(finalPath)) {}
-    ~TemporaryFile()
-    {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            fs::remove(path_, ignored);
-        }
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    std::optional<FileProblem> write(std::string_view bytes)
-    {
-        std::random_device random;
-        std::error_code probe;
-        do {
-            path_ = finalPath_;
-            path_ += ".kesto-" + std::to_string(random()) + ".tmp";
-        } while (fs::exists(path_, probe));
-        errno = 0;
-        std::unique_ptr<std::FILE, FileCloser> file = CreateForWriting(path_);
-        if (!file) {
-            const std::error_code reason = LastError();
-            path_.clear();
-            return FileProblem{finalPath_, reason};
-        }
-        errno = 0;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() || std::fflush(file.get()) != 0)
-            return FileProblem{finalPath_, LastError()};
-        if (std::fclose(file.release()) != 0)
-            return FileProblem{finalPath_, LastError()};
-        return std::nullopt;
-    }
-
-    std::optional<FileProblem> moveIntoPlace()
-    {
-        std::error_code reason;
-        fs::rename(path_, finalPath_, reason);
-        if (reason)
-            return FileProblem{finalPath_, reason};
-        path_.clear();
-        return std::nullopt;
-    }
-
-private:
-    fs::path finalPath_;
-    fs::path path_;
 };
 
 }  // namespace
@@ -122,17 +60,32 @@ std::vector<fs::path> DataFilesIn(const fs::path& folder)
 std::optional<FileProblem> WriteDataFiles(const fs::path& folder, std::string_view recordBytes,
                                           std::string_view streetBytes)
 {
-    std::error_code reason;
-    fs::create_directories(folder, reason);
-    if (reason)
-        return FileProblem{folder, reason};
-    TemporaryFile records(folder / kRecordFileName);
-    TemporaryFile streets(folder / kStreetFileName);
-    if (auto problem = records.write(recordBytes))
-        return problem;
-    if (auto problem = streets.write(streetBytes))
-        return problem;
-    if (auto problem = records.moveIntoPlace())
-        return problem;
-    return streets.moveIntoPlace();
+    // A file whose name differs only in case is the one replaced, not kept beside a new one.
+    const auto target = [&](const char* name) {
+        const std::vector<fs::path> present = NamesDifferingInCase(folder, name);
+        return present.size() == 1 ? present.front() : folder / name;
+    };
+    const std::optional<ReplacementProblem> problem =
+        ReplaceFilePair(folder, {target(kRecordFileName), recordBytes}, {target(kStreetFileName), streetBytes});
+    if (!problem)
+        return std::nullopt;
+    return FileProblem{problem->path, problem->reason};
+}
+
+DataFolderRepair RepairDataFolder(const fs::path& folder)
+{
+    std::error_code ignored;
+    if (!fs::is_directory(folder, ignored))
+        return {};
+    const Recovery recovery = RecoverInterruptedReplacement(folder, {kRecordFileName, kStreetFileName});
+    DataFolderRepair repair;
+    if (recovery.problem)
+        repair.problem = FileProblem{recovery.problem->path, recovery.problem->reason};
+    if (recovery.finished)
+        repair.done = "замена test.TTT и UUUU.str, прерванная в прошлый раз, завершена: оба файла новые";
+    else if (recovery.removedTemporary > 0)
+        repair.done = "запись test.TTT и UUUU.str, прерванная в прошлый раз до замены, отменена: оба файла прежние, "
+                      "временных файлов удалено: " +
+                      std::to_string(recovery.removedTemporary);
+    return repair;
 }

@@ -21,9 +21,15 @@ struct FileProblem {
 // The whole of a file, read once.
 std::optional<FileProblem> ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
-// Creates the folder if needed and writes test.TTT and UUUU.str into it.
-// Each is written whole under a temporary name in the folder and renamed into
-// place only when both are, so that an interrupted write never leaves a half
-// file under a real name; a failure removes the temporary files.
+// Creates the folder if needed and writes test.TTT and UUUU.str into it,
+// both or neither, as ReplaceFilePair does; a failure leaves no folder it made.
 std::optional<FileProblem> WriteDataFiles(const std::filesystem::path& folder, std::string_view recordBytes,
                                           std::string_view streetBytes);
+
+// What is left of an earlier write into the folder that was interrupted:
+// finished or undone. A line for the user when there was something, else empty.
+struct DataFolderRepair {
+    std::string done;  // UTF-8
+    std::optional<FileProblem> problem;
+};
+DataFolderRepair RepairDataFolder(const std::filesystem::path& folder);
