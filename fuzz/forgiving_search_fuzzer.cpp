@@ -109,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string query(input.rest());
         hits = f.search.find(query);
         again = f.search.find(query);
-        for (std::size_t r = 0; r < kRecords; ++r)
+        // An empty query asks for nothing, even of a record with an empty name.
+        for (std::size_t r = 0; r < kRecords && !query.empty(); ++r)
             strict[r] = f.directory.records.text(TextField::name, r) == query ||
                         f.directory.records.text(TextField::phone, r) == query;
     }
