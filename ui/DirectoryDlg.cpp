@@ -82,6 +82,9 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnMessage<&CDirectoryDlg::OnTimer>(WM_TIMER),
     OnMessage<&CDirectoryDlg::OnDpiChanged>(WM_DPICHANGED),
     OnMessage<&CDirectoryDlg::OnSelectWildcard>(kSelectWildcard),
+    OnMessage<&CDirectoryDlg::OnSize>(WM_SIZE),
+    OnMessage<&CDirectoryDlg::OnGetMinMaxInfo>(WM_GETMINMAXINFO),
+    OnMessage<&CDirectoryDlg::OnWindowPosChanging>(WM_WINDOWPOSCHANGING),
     OnCommandFrom<&CDirectoryDlg::OnCopyRows>(0, IDM_COPY_ROWS),
     OnCommandFrom<&CDirectoryDlg::OnCopyPhones>(0, IDM_COPY_PHONES),
     OnCommandFrom<&CDirectoryDlg::OnSelectAll>(0, IDM_SELECT_ALL),
@@ -123,6 +126,7 @@ void CDirectoryDlg::DoDataExchange(CDataExchange* exchange)
 BOOL CDirectoryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SetUpLayout();
     AddAboutItem();
     SetIcon(icon, TRUE);
     SetIcon(icon, FALSE);
@@ -143,6 +147,30 @@ BOOL CDirectoryDlg::OnInitDialog()
     FillCriteriaBoxes(StreetNames::all);
     sort.MakeKeys({results, streets, records});
     return TRUE;  // the focus goes to the first tab stop, the phone box
+}
+
+// The list grows with the window; the criteria stay at its top right, the
+// buttons and the progress bar at its bottom right, each at its size.
+void CDirectoryDlg::SetUpLayout()
+{
+    using Anchor = CAnchoredLayout::Anchor;
+    layout.Begin(*this);
+    for (HWND control = ::GetWindow(*this, GW_CHILD); control; control = ::GetWindow(control, GW_HWNDNEXT)) {
+        switch (::GetDlgCtrlID(control)) {
+        case IDC_RESULT_LIST:
+            layout.Add(control, Anchor::left | Anchor::top | Anchor::right | Anchor::bottom);
+            break;
+        case IDC_SEARCH:
+        case IDC_RESET:
+        case IDCANCEL:
+        case IDC_PROGRESS:
+            layout.Add(control, Anchor::right | Anchor::bottom);
+            break;
+        default:
+            layout.Add(control, Anchor::right | Anchor::top);
+            break;
+        }
+    }
 }
 
 void CDirectoryDlg::AddAboutItem()
@@ -182,13 +210,18 @@ LRESULT CDirectoryDlg::OnDpiChanged(WPARAM wParam, LPARAM lParam)
         listView.SetColumnWidth(column, ::MulDiv(listView.GetColumnWidth(column), static_cast<int>(newDpi),
                                                  static_cast<int>(dpi)));
     }
+    layout.ScaleMinimum(static_cast<int>(newDpi), static_cast<int>(dpi));
     dpi = newDpi;
-    // The dialog manager's own part: the controls and their fonts at the new scale.
+    // The dialog manager's own part: the controls and their fonts at the new
+    // scale; the layout leaves them there and takes its places from them.
+    layout.Hold(true);
     Default();
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
         ::SetWindowPos(GetSafeHwnd(), nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                        suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    layout.Hold(false);
+    layout.Retake();
     return 0;
 }
 
@@ -457,4 +490,34 @@ LRESULT CDirectoryDlg::OnSelectWildcard(WPARAM, LPARAM box)
     if (::GetClassNameW(reinterpret_cast<HWND>(box), className, 16) && lstrcmpiW(className, L"ComboBox") == 0)
         SelectLoneWildcard(reinterpret_cast<HWND>(box));
     return 0;
+}
+
+void CDirectoryDlg::OnSize(UINT type, LPARAM)
+{
+    if (type != SIZE_MINIMIZED)
+        layout.Place();
+    Default();
+}
+
+LRESULT CDirectoryDlg::OnGetMinMaxInfo(WPARAM, LPARAM info)
+{
+    const LRESULT result = Default();
+    if (layout.started()) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(info);
+        limits->ptMinTrackSize = {layout.minimumSize().cx, layout.minimumSize().cy};
+    }
+    return result;
+}
+
+// Whoever resizes the window (a frame drag, the window manager, a program),
+// it is never smaller than its template.
+LRESULT CDirectoryDlg::OnWindowPosChanging(WPARAM, LPARAM position)
+{
+    auto* place = reinterpret_cast<WINDOWPOS*>(position);
+    const bool minimised = (::GetWindowLongPtrW(*this, GWL_STYLE) & WS_MINIMIZE) != 0;
+    if (layout.started() && !(place->flags & SWP_NOSIZE) && !minimised) {
+        place->cx = std::max(place->cx, static_cast<int>(layout.minimumSize().cx));
+        place->cy = std::max(place->cy, static_cast<int>(layout.minimumSize().cy));
+    }
+    return Default();
 }

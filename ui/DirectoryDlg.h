@@ -5,6 +5,7 @@
 #include "framework/ListCtrl.h"
 #include "framework/ProgressCtrl.h"
 
+#include "ui/AnchoredLayout.h"
 #include "ui/ResultsSort.h"
 #include "ui/SearchOptions.h"
 
@@ -41,6 +42,8 @@ public:
     SearchOptions options;
     CResultsSort sort;
     UINT dpi = 96;  // the scale the list's pixel sizes are set for
+    // The window grows: the list with it, the column on the right along.
+    CAnchoredLayout layout;
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -75,9 +78,13 @@ protected:
     void OnTimer(UINT_PTR id);
     LRESULT OnSelectWildcard(WPARAM, LPARAM box);
     LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
+    void OnSize(UINT type, LPARAM);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
+    LRESULT OnWindowPosChanging(WPARAM, LPARAM position);
 
 private:
     void AddAboutItem();
+    void SetUpLayout();
     void SetUpListView();
     // A damaged street file leaves names unread: empty, and not offered.
     enum class StreetNames { all, readOnly };

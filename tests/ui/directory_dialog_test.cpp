@@ -203,8 +203,10 @@ TEST_F(DirectoryDialogTest, HoldsTheControlsOfItsTemplateInOrder)
     WhenShown().ThenDo([&] {
         HWND hwnd = *dialog;
         const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-        EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
-                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
+        // Beside the template's own styles, a sizing frame and Maximize: the window grows.
+        EXPECT_EQ(style & (WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                           WS_THICKFRAME),
+                  WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_MAXIMIZEBOX | WS_THICKFRAME);
         const LONG_PTR exStyle = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
         EXPECT_EQ(exStyle & (WS_EX_APPWINDOW | WS_EX_CONTROLPARENT | WS_EX_NOPARENTNOTIFY),
                   WS_EX_APPWINDOW | WS_EX_CONTROLPARENT | WS_EX_NOPARENTNOTIFY);
