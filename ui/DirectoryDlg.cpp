@@ -98,6 +98,7 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_HOUSE_BOX),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_BUILDING_BOX),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_APARTMENT_BOX),
+    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(BN_CLICKED, IDC_SIMILAR),
 };
 const MessageMap CDirectoryDlg::messageMap{&CDialog::messageMap, messageEntries};
 
@@ -257,6 +258,10 @@ BOOL CDirectoryDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     // Every combo box of the window is a criteria box.
     if (HIWORD(wParam) == CBN_SETFOCUS)
         PostMessage(kSelectWildcard, 0, lParam);
+    // An item chosen from a box's list (with the keyboard or the mouse) is a
+    // change of that criterion as much as typing.
+    if (HIWORD(wParam) == CBN_SELCHANGE)
+        OnCriterionEdit();
 
     // Enter in a criteria box is the OK command: it searches, and never closes the window.
     if (wParam == IDOK) {
@@ -305,6 +310,7 @@ void CDirectoryDlg::OnReset()
 {
     for (CComboBox* box : {&buildingBox, &apartmentBox, &houseBox, &nameBox, &streetBox, &phoneBox})
         box->SetCurSel(0);
+    OnCriterionEdit();  // searches only while searching as you type
 }
 
 void CDirectoryDlg::OnGetDispInfo(NMHDR* header, LRESULT* result)
@@ -431,6 +437,7 @@ bool CDirectoryDlg::ApplyOptionCommand(UINT command)
         CheckOptionItems(systemMenu, options);
     if (!options.searchAsYouType)
         KillTimer(kTypingTimer);
+    OnCriterionEdit();  // the list follows the options while searching as you type
     return true;
 }
 
@@ -467,7 +474,8 @@ void CDirectoryDlg::OnListCustomDraw(NMHDR* header, LRESULT* result)
         DrawNothingFound(listView, draw->nmcd.hdc);
 }
 
-// Typing restarts the pause; the search runs once the user stops.
+// Typing restarts the pause; the search runs once the user stops. So does
+// any other change of a criterion or of the way of matching.
 void CDirectoryDlg::OnCriterionEdit()
 {
     if (options.searchAsYouType)
