@@ -4,6 +4,7 @@
 #include "cli/DataFileNames.h"
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
+#include "cli/NearestName.h"
 #include "cli/RecordWriter.h"
 #include "cli/SystemReason.h"
 
@@ -15,9 +16,15 @@
 #include "directory/ForgivingSearch.h"
 #include "directory/ReadError.h"
 #include "directory/RussianPlural.h"
+#include "directory/RecordSearch.h"
+#include "directory/RowText.h"
+#include "directory/SortKeys.h"
+#include "directory/TextFold.h"
 #include "tools/SampleGenerator.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
@@ -141,6 +148,26 @@ std::string StreetsOutsideTheTable(const RecordTable& records)
     return std::to_string(count) + (count == 1 ? " (запись " : " (записи ") + listed + (count > kListed ? ", …)" : ")");
 }
 
+// import's "-" for a table: the standard input.
+constexpr std::string_view kStandardInput = "-";
+
+// The whole standard input, as bytes.
+std::optional<std::error_code> ReadStandardInput(std::string& bytes)
+{
+    bytes.clear();
+    char block[1 << 16];
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(block, 1, sizeof block, stdin);
+        bytes.append(block, got);
+        if (got < sizeof block)
+            break;
+    }
+    if (std::ferror(stdin))
+        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    return std::nullopt;
+}
+
 // "0 лишних байтов", "2 лишних байта", "1 лишний байт".
 std::string ExtraBytes(std::uint64_t count)
 {
@@ -203,6 +230,69 @@ void CliOutput::message(std::string_view utf8) const
 
 namespace {
 
+RowShape ShapeOf(const CliOptions& options, RowFields fields)
+{
+    return {fields, options.fields, !options.noHeader};
+}
+
+// The list's column that --sort names.
+int SortColumn(SortOrder order)
+{
+    switch (order) {
+    case SortOrder::name: return kNameColumn;
+    case SortOrder::phone: return kPhoneColumn;
+    case SortOrder::address:
+    case SortOrder::file: break;
+    }
+    return kAddressColumn;
+}
+
+// A street criterion that names no street: the one most likely meant, if any.
+void SuggestStreet(const SearchCriteria& criteria, const StreetTable& streets, const CliOutput& output)
+{
+    if (IsWildcard(criteria.streetText))
+        return;
+    // The street compared as the search compares it: -i and --yo apply.
+    const bool fold = criteria.ignoreCase || criteria.yoAsYe;
+    const auto foldByte = [&](unsigned char byte) -> unsigned char {
+        if (byte == 0xA8 || byte == 0xB8) {  // Ё, ё
+            if (criteria.yoAsYe)
+                byte = byte == 0xA8 ? 0xC5 : 0xE5;  // Е, е
+            else
+                return criteria.ignoreCase ? 0xB8 : byte;
+        }
+        return criteria.ignoreCase ? FoldLetter(byte) : byte;
+    };
+    const auto folded = [&](std::string_view text) {
+        std::string out(text);
+        for (char& c : out)
+            c = static_cast<char>(foldByte(static_cast<unsigned char>(c)));
+        return out;
+    };
+    const std::string typed = fold ? folded(criteria.streetText) : criteria.streetText;
+    std::vector<std::string> keys;
+    for (const std::string& name : streets.names) {
+        keys.push_back(fold ? folded(name) : name);
+        if (keys.back() == typed)
+            return;  // a street there is: it just has no record that meets the rest
+    }
+    std::vector<std::string_view> candidates(keys.begin(), keys.end());
+    std::string what = "kesto-cli search: улицы «" + Cp1251ToUtf8(criteria.streetText) + "» в справочнике нет";
+    const std::string_view meant = NearestName(typed, candidates);
+    const auto named = std::find_if(candidates.begin(), candidates.end(),
+                                    [&](std::string_view key) { return key.data() == meant.data(); });
+    // A slip, or the start of a name ("Берёз" for Берёзовая).
+    const auto start = std::find_if(candidates.begin(), candidates.end(),
+                                    [&](std::string_view key) { return typed.size() >= 3 && key.starts_with(typed); });
+    const auto suggested = !meant.empty() && named != candidates.end() ? named : start;
+    if (suggested != candidates.end())
+        what += "; может быть, " + Cp1251ToUtf8(streets.names[static_cast<std::size_t>(suggested - candidates.begin())]) +
+                "?";
+    else
+        what += " (все улицы: kesto-cli dump --streets)";
+    output.message(what);
+}
+
 // The ranked hits of the forgiving search over the whole directory, as
 // search writes its rows.
 int WriteRanked(const CliOptions& options, const CliOutput& output, const Directory& directory,
@@ -217,7 +307,8 @@ int WriteRanked(const CliOptions& options, const CliOutput& output, const Direct
     std::vector<std::uint16_t> indices(shown);
     for (std::size_t i = 0; i < shown; ++i)
         indices[i] = ranked[i].record;
-    WriteRecords(output.out, directory, indices, options.format, output.encoding, RowFields::listColumns);
+    WriteRecords(output.out, directory, indices, options.format, output.encoding,
+                 ShapeOf(options, RowFields::listColumns));
     return shown == 0 ? kNoHits : kDone;
 }
 
@@ -267,9 +358,11 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     if (!files)
         return kError;
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
+    // Sorted, the first N of the order are wanted, so every hit is kept first.
+    const bool sorted = options.sort != SortOrder::file;
     std::unique_ptr<FoundRecords> found;
     try {
-        found = SearchDirectoryFiles(*files, criteria, limit);
+        found = SearchDirectoryFiles(*files, criteria, sorted ? kRecordCount : limit);
     } catch (const ReadError& error) {
         output.message(error.what());
         return kError;
@@ -280,15 +373,20 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
                         records ? kRecordFileName : kStreetFileName);
         return kError;
     }
-    const std::size_t shown = found->hits.count;
+    const DirectoryView view{found->hits, found->streets, found->records};
+    if (found->hits.count == 0)
+        SuggestStreet(criteria, found->streets, output);
+    const std::span<std::uint16_t> all(found->hits.entries.data(), found->hits.count);
+    if (sorted)
+        SortEntries(view, all, SortColumn(options.sort));
+    const std::size_t shown = std::min(all.size(), limit);
     if (options.countOnly) {
         output.out << shown << '\n';
         return shown == 0 ? kNoHits : kDone;
     }
-    const std::span<const std::uint16_t> hits(found->hits.entries.data(), shown);
-    WriteRecords(output.out, {found->hits, found->streets, found->records}, hits, options.format, output.encoding,
-                 RowFields::listColumns, found->ranges);
-    return hits.empty() ? kNoHits : kDone;
+    WriteRecords(output.out, view, all.first(shown), options.format, output.encoding,
+                 ShapeOf(options, RowFields::listColumns), found->ranges);
+    return shown == 0 ? kNoHits : kDone;
 }
 
 int RunDump(const CliOptions& options, const CliOutput& output)
@@ -301,12 +399,15 @@ int RunDump(const CliOptions& options, const CliOutput& output)
             output.message("kesto-cli dump: --streets и --format vcard несовместимы: vCard — для записей");
             return kError;
         }
-        WriteStreets(output.out, directory->streets, options.format, output.encoding);
+        WriteStreets(output.out, directory->streets, options.format, output.encoding, !options.noHeader);
         return kDone;
     }
     // After a load the result entries are the identity: every record in file order.
-    WriteRecords(output.out, *directory, directory->results.entries, options.format, output.encoding,
-                 RowFields::allFields);
+    std::span<std::uint16_t> entries(directory->results.entries);
+    if (options.sort != SortOrder::file)
+        SortEntries(*directory, entries, SortColumn(options.sort));
+    WriteRecords(output.out, *directory, entries, options.format, output.encoding,
+                 ShapeOf(options, RowFields::allFields));
     return kDone;
 }
 
@@ -366,7 +467,18 @@ int RunImport(const CliOptions& options, const CliOutput& output)
     if (!RepairFolder(folder, options, output) || !MayWriteInto(folder, options, output))
         return kError;
     std::string recordsCsv, streetsCsv;
+    if (options.recordsCsv == kStandardInput && options.streetsCsv == kStandardInput) {
+        output.message("kesto-cli import: стандартный ввод один: «-» можно дать только --records или только --streets");
+        return kError;
+    }
     for (auto [argument, bytes] : {std::pair{&options.recordsCsv, &recordsCsv}, {&options.streetsCsv, &streetsCsv}}) {
+        if (*argument == kStandardInput) {
+            if (const std::optional<std::error_code> problem = ReadStandardInput(*bytes)) {
+                output.message("kesto-cli import: не удалось прочитать стандартный ввод: " + SystemReason(*problem));
+                return kError;
+            }
+            continue;
+        }
         const std::filesystem::path path = PathFromArgument(*argument, output.pathsInCp1251);
         if (const std::optional<FileProblem> problem = ReadWholeFile(path, *bytes)) {
             output.message("kesto-cli import: не удалось прочитать «" + PathForMessage(path, output.pathsInCp1251) +
@@ -385,8 +497,12 @@ int RunImport(const CliOptions& options, const CliOutput& output)
         settings.against = against.get();
         settings.againstName = *options.againstDir;
     }
-    const ImportedFiles files = ImportDirectory({recordsCsv, options.recordsCsv}, {streetsCsv, options.streetsCsv},
-                                                settings);
+    // Messages name a table by its file, or as the standard input.
+    const auto named = [](const std::string& argument) {
+        return argument == kStandardInput ? std::string("стандартный ввод") : argument;
+    };
+    const std::string recordsName = named(options.recordsCsv), streetsName = named(options.streetsCsv);
+    const ImportedFiles files = ImportDirectory({recordsCsv, recordsName}, {streetsCsv, streetsName}, settings);
     if (!files.error.empty()) {
         output.message("kesto-cli import: " + files.error + "; ничего не записано");
         return kError;

@@ -11,6 +11,10 @@
 
 enum class CliCommand { none, search, find, dump, check, sample, import };
 enum class OutputFormat { tsv, csv, json, vcard };
+// A column of a record's row: the index, a field, the street's name or the address.
+enum class OutputColumn { index, streetIndex, street, house, houseSuffix, building, apartment, phone, name, address };
+// The order of --sort: as the window's list sorts its columns.
+enum class SortOrder { file, name, phone, address };
 enum class TextEncoding { utf8, cp1251 };
 
 // One command line, taken apart. Texts are UTF-8.
@@ -23,6 +27,9 @@ struct CliOptions {
     // Where dataDir came from: the current folder by default, --data or KESTO_DATA.
     enum class DataSource { current, option, environment } dataSource = DataSource::current;
     OutputFormat format = OutputFormat::tsv;
+    std::vector<OutputColumn> fields;  // --fields: the columns chosen, in order; empty: the command's own
+    bool noHeader = false;             // csv without its header line
+    SortOrder sort = SortOrder::file;
     std::optional<TextEncoding> encoding;  // of the output, the terminal's when not given; import: of the tables
 
     // search: a criterion not given stays the wildcard.

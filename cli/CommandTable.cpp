@@ -2,6 +2,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliText.h"
+#include "cli/RecordWriter.h"
 
 #include "directory/SearchCriteria.h"
 
@@ -27,6 +28,8 @@ constexpr ValueName kFormat{"ФОРМАТ", "format"};
 constexpr ValueName kEncoding{"КОДИРОВКА", "encoding"};
 constexpr ValueName kNumber{"N", "n"};
 constexpr ValueName kFile{"ФАЙЛ", "file"};
+constexpr ValueName kFields{"ПОЛЯ", "fields"};
+constexpr ValueName kSortKey{"ПОЛЕ", "key"};
 
 std::string SetFormat(CliOptions& options, const std::string& value)
 {
@@ -41,6 +44,35 @@ std::string SetFormat(CliOptions& options, const std::string& value)
         options.format = OutputFormat::vcard;
     else
         return "неизвестный формат «" + value + "»: нужен tsv, csv, json или vcard";
+    return {};
+}
+
+std::string SetFields(CliOptions& options, const std::string& value)
+{
+    options.fields.clear();
+    for (std::size_t start = 0; start <= value.size();) {
+        const std::size_t end = std::min(value.find(',', start), value.size());
+        const std::string name = value.substr(start, end - start);
+        const std::optional<OutputColumn> column = ColumnNamed(name);
+        if (!column)
+            return "--fields: неизвестное поле «" + name + "»; есть " + ColumnNames();
+        options.fields.push_back(*column);
+        start = end + 1;
+    }
+    return {};
+}
+
+std::string SetSort(CliOptions& options, const std::string& value)
+{
+    const std::string key = AsciiLowered(value);
+    if (key == "name")
+        options.sort = SortOrder::name;
+    else if (key == "phone")
+        options.sort = SortOrder::phone;
+    else if (key == "address")
+        options.sort = SortOrder::address;
+    else
+        return "--sort: неизвестный порядок «" + value + "»: нужен name, phone или address";
     return {};
 }
 
@@ -138,9 +170,17 @@ constexpr std::array kOtherRows{
               "вывести вместо записей 91 улицу: номер и название\n(csv: index,name — второй файл для kesto-cli import)"},
     // the commands that read the directory
     OptionRow{"--data", "", &kFolder, kReading, SetDataDir,
-              "где лежат test.TTT и UUUU.str (по умолчанию текущий)"},
+              "где лежат test.TTT и UUUU.str (без него — KESTO_DATA,\nа без неё — текущий)"},
     OptionRow{"--format", "", &kFormat, kSearch | kFind | kDump, SetFormat,
               "tsv (по умолчанию), csv, json или vcard (адресная книга:\nvCard 4.0, всегда UTF-8)"},
+    OptionRow{"--fields", "", &kFields, kSearch | kFind | kDump, SetFields,
+              "столбцы через запятую, в этом порядке, из: index, name,\nphone, address, street, house, houseSuffix,\n"
+              "building, apartment, streetIndex"},
+    OptionRow{"--no-header", "", nullptr, kSearch | kFind | kDump, SetFlag<&CliOptions::noHeader>,
+              "csv без строки заголовка"},
+    OptionRow{"--sort", "", &kSortKey, kSearch | kDump, SetSort,
+              "порядок строк: name, phone или address, как в окне\n(по алфавиту без учёта регистра, ё после е;\n"
+              "телефон по цифрам); --limit — первые в этом порядке"},
     OptionRow{"--encoding", "", &kEncoding, kReading, SetEncoding, "кодировка вывода: utf-8 или cp1251; по умолчанию —\nкодировка терминала"},
     // sample
     OptionRow{"--out", "", &kFolder, kSample, SetText<&CliOptions::outDir>, "куда записать",
@@ -190,7 +230,10 @@ constexpr CommandRow kCommandRows[] = {
 )",
      R"(tsv: номер записи, Ф.И.О./название, телефон, адрес через табуляцию;
 табуляция, перевод строки, возврат каретки и \ в тексте пишутся как \t, \n, \r, \\.
-csv: то же по RFC 4180, со строкой заголовка; json: массив объектов со всеми полями.
+csv: то же по RFC 4180, со строкой заголовка; json: массив объектов со всеми полями
+(корпус "0" и квартира 0 — как в файле: корпуса, квартиры нет); адрес — как в окне;
+vcard: по vCard 4.0 на запись (FN, TEL, ADR; организация — ORG).
+Улицы, которой нет в справочнике, нет и в выводе: сообщение подскажет похожую.
 Код выхода: 0 — найдено, 1 — ничего не найдено, 2 — ошибка.
 )"},
     {"find", CliCommand::find, kFind, "find [параметры] ЗАПРОС…", "найти запись, как бы её ни набрали", RunFind,

@@ -1,5 +1,6 @@
 #include "cli/RecordWriter.h"
 
+#include "cli/CliText.h"
 #include "cli/VcardWriter.h"
 
 #include "directory/Cp1251.h"
@@ -159,6 +160,7 @@ struct Field {
     std::string_view text;
 };
 
+constexpr std::string_view kIndex = "index";
 constexpr std::string_view kStreet = "street";
 constexpr std::string_view kAddress = "address";
 
@@ -262,7 +264,32 @@ protected:
     bool firstRow_ = true;  // no separator before the next json object
 };
 
-// Writes one record's row, its fields in order; the address last.
+constexpr OutputColumn kListColumns[] = {OutputColumn::index, OutputColumn::name, OutputColumn::phone,
+                                         OutputColumn::address};
+constexpr OutputColumn kAllColumns[] = {
+    OutputColumn::index,    OutputColumn::streetIndex, OutputColumn::street, OutputColumn::house,
+    OutputColumn::houseSuffix, OutputColumn::building, OutputColumn::apartment, OutputColumn::phone,
+    OutputColumn::name,     OutputColumn::address};
+
+// The record field a column shows, for the columns that show one.
+std::optional<RecordField> FieldOf(OutputColumn column) noexcept
+{
+    switch (column) {
+    case OutputColumn::streetIndex: return RecordField::streetIndex;
+    case OutputColumn::house: return RecordField::house;
+    case OutputColumn::houseSuffix: return RecordField::houseSuffix;
+    case OutputColumn::building: return RecordField::building;
+    case OutputColumn::apartment: return RecordField::apartment;
+    case OutputColumn::phone: return RecordField::phone;
+    case OutputColumn::name: return RecordField::name;
+    case OutputColumn::index:
+    case OutputColumn::street:
+    case OutputColumn::address: break;
+    }
+    return std::nullopt;
+}
+
+// Writes one record's row, its columns in the order given.
 class RowWriter : public FieldWriter {
 public:
     RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding,
@@ -271,65 +298,62 @@ public:
     {
     }
 
-    void header(RowFields fields)
+    void header(std::span<const OutputColumn> columns)
     {
-        forEachField(0, fields, [&](const Field& field) { separated(field.name); });
-        separated(kAddress);
+        for (const OutputColumn column : columns)
+            separated(ColumnName(column));
         buffer_.ascii("\r\n");
         first_ = true;
     }
 
-    void row(std::size_t index, RowFields fields)
+    void row(std::size_t index, std::span<const OutputColumn> columns)
     {
         if (format_ == OutputFormat::json) {
             beginObject();
-            forEachField(index, RowFields::allFields, [&](const Field& field) { jsonField(field); });
-            jsonAddress(index);
+            for (const OutputColumn column : columns)
+                if (column == OutputColumn::address)
+                    jsonAddress(index);
+                else
+                    jsonField(field(column, index));
             endObject();
             return;
         }
-        forEachField(index, fields, [&](const Field& field) { separatedField(field); });
-        separator();
-        if (format_ == OutputFormat::tsv)
-            ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, table_); });
-        else
-            csvText(address(index));
+        for (const OutputColumn column : columns) {
+            if (column != OutputColumn::address) {
+                separatedField(field(column, index));
+                continue;
+            }
+            separator();
+            if (format_ == OutputFormat::tsv)
+                ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, table_); });
+            else
+                csvText(address(index));
+        }
         endLine();
     }
 
 private:
-    // The fields before the address: the index, then the list's two columns
-    // or every field of the record (the street's name after its index).
-    template <class Visit>
-    void forEachField(std::size_t index, RowFields fields, const Visit& visit) const
+    Field field(OutputColumn column, std::size_t index) const
     {
         const RecordTable& records = directory_.records;
-        const auto field = [&](const FieldInfo& info) {
-            if (info.type == FieldType::number16)
-                return Field{info.name, true, records.number(info.field, index), {}};
-            return Field{info.name, false, 0, records.text(ColumnOf(info.field), index)};
-        };
-        visit(Field{"index", true, FileIndexOf(ranges_, index), {}});
-        if (fields == RowFields::listColumns) {
-            visit(field(FieldInfoOf(RecordField::name)));
-            visit(field(FieldInfoOf(RecordField::phone)));
-        } else {
-            for (const FieldInfo& info : kRecordFields) {
-                visit(field(info));
-                if (info.field == RecordField::streetIndex)
-                    visit(Field{kStreet, false, 0, directory_.streets.nameAt(records.streetIndex(index))});
-            }
-        }
+        if (column == OutputColumn::index)
+            return Field{kIndex, true, FileIndexOf(ranges_, index), {}};
+        if (column == OutputColumn::street)
+            return Field{kStreet, false, 0, directory_.streets.nameAt(records.streetIndex(index))};
+        const FieldInfo& info = FieldInfoOf(*FieldOf(column));
+        if (info.type == FieldType::number16)
+            return Field{info.name, true, records.number(info.field, index), {}};
+        return Field{info.name, false, 0, records.text(ColumnOf(info.field), index)};
     }
 
     void jsonAddress(std::size_t index)
     {
-        buffer_.ascii(",\"");
+        buffer_.ascii(first_ ? "\"" : ",\"");
+        first_ = false;
         buffer_.ascii(kAddress);
         buffer_.ascii("\":\"");
         ForEachAddressPiece(directory_, index, [&](std::string_view piece) { buffer_.text(piece, jsonTable_); });
         buffer_.ascii("\"");
-        first_ = true;
     }
     // The whole address, for a format that must see it before writing it.
     std::string_view address(std::size_t index)
@@ -346,35 +370,69 @@ private:
 
 }  // namespace
 
+std::string_view ColumnName(OutputColumn column) noexcept
+{
+    if (const std::optional<RecordField> field = FieldOf(column))
+        return FieldInfoOf(*field).name;
+    switch (column) {
+    case OutputColumn::index: return kIndex;
+    case OutputColumn::street: return kStreet;
+    default: return kAddress;
+    }
+}
+
+std::optional<OutputColumn> ColumnNamed(std::string_view name)
+{
+    const std::string lowered = AsciiLowered(name);
+    for (const OutputColumn column : kAllColumns)
+        if (AsciiLowered(ColumnName(column)) == lowered)
+            return column;
+    return std::nullopt;
+}
+
+std::string ColumnNames()
+{
+    std::string names;
+    for (const OutputColumn column : kAllColumns)
+        names += (names.empty() ? "" : ", ") + std::string(ColumnName(column));
+    return names;
+}
+
 void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const std::uint16_t> indices,
-                  OutputFormat format, TextEncoding encoding, RowFields fields,
+                  OutputFormat format, TextEncoding encoding, const RowShape& shape,
                   std::span<const RecordRange> ranges)
 {
     if (format == OutputFormat::vcard) {
         WriteVcards(out, directory, indices);
         return;
     }
+    // json carries every field unless the columns are chosen.
+    using Columns = std::span<const OutputColumn>;
+    const Columns columns = !shape.chosen.empty() ? Columns(shape.chosen)
+                            : format == OutputFormat::json || shape.fields == RowFields::allFields ? Columns(kAllColumns)
+                                                                                                   : Columns(kListColumns);
     RowWriter writer(out, directory, format, encoding, ranges);
     if (format == OutputFormat::json) {
         writer.buffer().ascii("[");
         for (std::uint16_t index : indices)
-            writer.row(index, RowFields::allFields);
+            writer.row(index, columns);
         writer.buffer().ascii(indices.empty() ? "]\n" : "\n]\n");
     } else {
-        if (format == OutputFormat::csv)
-            writer.header(fields);
+        if (format == OutputFormat::csv && shape.header)
+            writer.header(columns);
         for (std::uint16_t index : indices)
-            writer.row(index, fields);
+            writer.row(index, columns);
     }
     writer.buffer().flush();
 }
 
-void WriteStreets(std::ostream& out, const StreetTable& streets, OutputFormat format, TextEncoding encoding)
+void WriteStreets(std::ostream& out, const StreetTable& streets, OutputFormat format, TextEncoding encoding,
+                  bool header)
 {
     FieldWriter writer(out, format, encoding);
     if (format == OutputFormat::json)
         writer.buffer().ascii("[");
-    if (format == OutputFormat::csv) {
+    if (format == OutputFormat::csv && header) {
         writer.separated("index");
         writer.separated("name");
         writer.endLine();

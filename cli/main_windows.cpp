@@ -40,6 +40,7 @@ int main()
     for (int i = 1; argv && i < argc; ++i)
         args.push_back(ToUtf8(argv.get()[i]));
 
+    _setmode(_fileno(stdin), _O_BINARY);  // import's tables from "-" as they are
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     // Messages and output in the console's code page when it is Windows-1251, else UTF-8.

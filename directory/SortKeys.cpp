@@ -89,6 +89,29 @@ void SortKeys::make(DirectoryView directory)
         Places(count, [&](std::uint16_t a, std::uint16_t b) { return AlphabeticallyBefore(keys[a], keys[b]); });
 }
 
+void SortEntries(DirectoryView directory, std::span<std::uint16_t> entries, int column)
+{
+    const RecordTable& records = directory.records;
+    struct Keyed {
+        std::string key;
+        std::uint16_t index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (const std::uint16_t r : entries)
+        keyed.push_back({column == kPhoneColumn     ? DigitKey(records.text(TextField::phone, r))
+                         : column == kAddressColumn ? ComposeAddress(directory, r)
+                                                    : std::string(records.text(TextField::name, r)),
+                         r});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        const bool before = column == kPhoneColumn ? NumericallyBefore(a.key, b.key) : AlphabeticallyBefore(a.key, b.key);
+        const bool after = column == kPhoneColumn ? NumericallyBefore(b.key, a.key) : AlphabeticallyBefore(b.key, a.key);
+        return before || (!after && a.index < b.index);
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        entries[i] = keyed[i].index;
+}
+
 void SortKeys::sort(std::span<std::uint16_t> entries, int column, bool ascending) const
 {
     if (!made() || column < kNameColumn || column > kAddressColumn)

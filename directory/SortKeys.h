@@ -24,6 +24,11 @@ private:
     std::array<std::vector<std::uint16_t>, 3> places_;  // [column][record]
 };
 
+// The same order for a few records, without the keys of all: sorts record
+// indices by a column (0 name, 1 phone, 2 address) ascending, equal keys in
+// ascending record order (kesto-cli's --sort).
+void SortEntries(DirectoryView directory, std::span<std::uint16_t> entries, int column);
+
 // The weight of a Windows-1251 byte in the alphabetical order: capital and
 // small letters weigh the same; ё and Ё come right after е.
 std::uint32_t CollationWeight(unsigned char byte) noexcept;

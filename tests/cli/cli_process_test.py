@@ -283,6 +283,65 @@ def failures(cli):
           "a closed output", f"exit {code}, {err!r}")
 
 
+def window_weights(text):
+    """The window's alphabetical order: letter case ignored, ё right after е."""
+    return [0x435 * 2 + 1 if c == "ё" else ord(c) * 2 for c in text.lower()]
+
+
+def phone_key(phone):
+    digits = "".join(c for c in phone if c.isdigit()).lstrip("0")
+    return (len(digits), digits)
+
+
+def new_options(cli):
+    """--sort, --fields, --no-header, --records -, the street suggestion, through the real program."""
+    code, out, _ = cli.run(["search", "--data", "sample", "--street", "Ленина"])
+    rows = [line.split("\t") for line in out.decode().splitlines()]
+    for key, column, order in (("name", 1, window_weights), ("phone", 2, phone_key), ("address", 3, window_weights)):
+        code, sorted_out, err = cli.run(["search", "--data", "sample", "--street", "Ленина", "--sort", key])
+        got = [line.split("\t") for line in sorted_out.decode().splitlines()]
+        expected = sorted(rows, key=lambda r: (order(r[column]), int(r[0])))
+        check(code == 0 and got == expected, f"--sort {key}", f"exit {code}, {err!r}, first {got[:2]}")
+        code, first, _ = cli.run(["search", "--data", "sample", "--street", "Ленина", "--sort", key, "-m", "3"])
+        check(first.decode().splitlines() == ["\t".join(r) for r in expected[:3]], f"--sort {key} -m 3",
+              repr(first[:200]))
+    dumped = cli.run(["dump", "--data", "sample", "--sort", "phone", "--fields", "phone"])[1].decode().splitlines()
+    check(dumped == sorted(dumped, key=phone_key) and len(dumped) == 27135, "dump --sort phone --fields phone",
+          repr(dumped[:3]))
+    csv_rows = "".join(f"{r[1]},{r[2]}\r\n" if "," not in r[1] and '"' not in r[1] else "" for r in rows)
+    code, chosen, _ = cli.run(["search", "--data", "sample", "--street", "Ленина", "--format", "csv", "--no-header",
+                               "--fields", "name,phone"])
+    check(code == 0 and chosen.decode().replace("\r\n", "\n").count("\n") == len(rows) and
+          all(line in chosen.decode() for line in csv_rows.split("\r\n") if line), "--fields name,phone --no-header",
+          repr(chosen[:200]))
+    run_table(cli, "new options", [
+        ("--fields in json", ["search", "--data", "sample", "-m", "1", "--format", "json", "--fields", "phone,index"],
+         0, re.compile(r'^\[\n\{"phone":"[0-9]+","index":[0-9]+\}\n\]\n$'), b""),
+        ("an unknown field", ["search", "--fields", "name,colour"], 2, b"",
+         re.compile(r"^kesto-cli search: --fields: неизвестное поле «colour»; есть index, ")),
+        ("an unknown order", ["dump", "--sort", "size"], 2, b"",
+         re.compile(r"^kesto-cli dump: --sort: неизвестный порядок «size»: нужен name, phone или address")),
+        ("a street with a slip", ["search", "--data", "sample", "--street", "Ленин"], 1, b"",
+         "kesto-cli search: улицы «Ленин» в справочнике нет; может быть, Ленина?\n"),
+        ("dump --streets --no-header", ["dump", "--data", "sample", "--streets", "--format", "csv", "--no-header"], 0,
+         re.compile(r"^0,[^\n]+\r\n"), b""),
+    ])
+    # import's tables from the standard input.
+    records = cli.run(["dump", "--data", "sample", "--format", "csv"])[1]
+    write(cli.path("stdin", "streets.csv"), cli.run(["dump", "--data", "sample", "--streets", "--format", "csv"])[1])
+    result = subprocess.run(cli.emulator + [cli.exe, "import", "--records", "-", "--streets", "stdin/streets.csv",
+                                            "--out", "fromStdin"], cwd=cli.work, env=cli.env(None), input=records,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    check(result.returncode == 0 and result.stderr == b"", "import --records -", f"exit {result.returncode}, "
+          f"{shown(result.stderr)}")
+    check(dump_csv(cli, "fromStdin") == records, "import --records -", "dump differs")
+    result = subprocess.run(cli.emulator + [cli.exe, "import", "--records", "-", "--streets", "stdin/streets.csv",
+                                            "--out", "fromBadStdin"], cwd=cli.work, env=cli.env(None),
+                            input=records[:-200], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    check(result.returncode == 2 and result.stderr.decode().startswith("kesto-cli import: стандартный ввод"),
+          "import --records - refused", shown(result.stderr))
+
+
 def case_blind_names(cli):
     """Data files copied from Windows keep the letter case they had there."""
     expected = cli.run(["search", "--data", "sample", "--street", "Ленина"])[1]
@@ -548,6 +607,7 @@ def main():
     options(cli, args.version)
     failures(cli)
     case_blind_names(cli)
+    new_options(cli)
     sample_over_data(cli)
     import_refusals(cli)
     round_trip(cli, [1] if args.windows else [1, 2, 7])
