@@ -97,6 +97,14 @@ TEST_F(DisplayScale, AMoveToAnotherScaleTakesTheSuggestedPlaceAndRescalesTheColu
                       ::MulDiv(before[static_cast<std::size_t>(column)], newDpi, dpi))
                 << "column " << column;
         }
+        // The layout goes on from there: a wider window, a wider list.
+        RECT list{};
+        ::GetWindowRect(List(), &list);
+        ::SetWindowPos(*dialog, nullptr, 0, 0, now.right - now.left + 100, now.bottom - now.top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT wider{};
+        ::GetWindowRect(List(), &wider);
+        EXPECT_EQ(wider.right - wider.left, list.right - list.left + 100);
         PostMessageW(*dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Run();
