@@ -19,6 +19,8 @@ expected_files="./usr/bin/kesto
 ./usr/bin/kesto-cli
 ./usr/lib/kesto/Kesto.exe
 ./usr/share/applications/kesto.desktop
+./usr/share/bash-completion/completions/kesto
+./usr/share/bash-completion/completions/kesto-cli
 ./usr/share/doc/kesto/README.md
 ./usr/share/doc/kesto/changelog.gz
 ./usr/share/doc/kesto/copyright
@@ -58,14 +60,15 @@ cli=$work/root/usr/bin/kesto-cli
 hits=$(LC_ALL=C.UTF-8 "$cli" search --data "$work/data" --street Ленина | wc -l) || fail "kesto-cli search"
 [ "$hits" -gt 0 ] || fail "kesto-cli search --street Ленина found nothing"
 # The unpacked launcher finds the unpacked Kesto.exe (a stand-in Wine says what it was given;
-# the launcher wants a display named, which the stand-in never opens).
+# the launcher wants a display named, which the stand-in never opens; a TCP
+# one, since the launcher looks for a local display's socket).
 mkdir "$work/fake"
 cat >"$work/fake/wine" <<'FAKE'
 #!/bin/sh
 [ "$1" = wineboot ] || echo "$PWD $*"
 FAKE
 chmod +x "$work/fake/wine"
-started=$(PATH="$work/fake:$PATH" DISPLAY=${DISPLAY:-:0} XDG_DATA_HOME="$work/xdg" "$work/root/usr/bin/kesto" --data "$work/data" --nosplash 2>&1) ||
+started=$(PATH="$work/fake:$PATH" DISPLAY=localhost:0 XDG_DATA_HOME="$work/xdg" "$work/root/usr/bin/kesto" --data "$work/data" --nosplash 2>&1) ||
   fail "the unpacked kesto: $started"
 [ "$started" = "$work/data $work/root/usr/lib/kesto/Kesto.exe /nosplash" ] || fail "the unpacked kesto started: $started"
 zcat "$work/root/usr/share/doc/kesto/changelog.gz" | head -1 | grep -q "^kesto ($version) " ||
