@@ -77,6 +77,18 @@ for page in kesto-cli kesto; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"
 done
+# The installed documents' links name files installed beside them.
+doc=$work/root/usr/share/doc/kesto
+for file in README.md guide.ru.md; do
+  for target in $(grep -oE '\]\([^)]+\)' "$doc/$file" | sed -E 's/^\]\(//; s/\)$//' | grep -vE '^(https?:|mailto:|#)' || true); do
+    [ -e "$doc/$target" ] || fail "$file links to $target, which is not installed"
+  done
+done
+# The completions are there and answer.
+# shellcheck source=/dev/null
+completions=$(source "$work/root/usr/share/bash-completion/completions/kesto-cli" &&
+  COMP_WORDS=("$cli" se) COMP_CWORD=1 && _kesto_cli && echo "${COMPREPLY[*]}")
+[ "$completions" = search ] || fail "the installed kesto-cli completion offered «$completions» for «se»"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$work/root/usr/share/applications/kesto.desktop" || fail "desktop file"
 fi
