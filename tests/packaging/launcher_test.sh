@@ -148,6 +148,8 @@ while IFS='|' read -r name folder environment args expected; do
   [ "$(calls | grep -v wineboot)" = "$expected" ] || fail "$name: $(calls)"
 done <<CASES
 the current folder|$work/data|XDG_DATA_HOME=$work/xdg||$work/data|$work/xdg/kesto/wine|$program
+KESTO_DATA|$work|XDG_DATA_HOME=$work/xdg KESTO_DATA=$work/data||$work/data|$work/xdg/kesto/wine|$program
+--data before KESTO_DATA|$work|XDG_DATA_HOME=$work/xdg KESTO_DATA=$work/half|--data=data|$work/data|$work/xdg/kesto/wine|$program
 --data=DIR|$work|XDG_DATA_HOME=$work/xdg|--data=data|$work/data|$work/xdg/kesto/wine|$program
 no XDG_DATA_HOME|$work/data|HOME=$work/home XDG_DATA_HOME=||$work/data|$work/home/.local/share/kesto/wine|$program
 a relative XDG_DATA_HOME|$work/data|HOME=$work/home XDG_DATA_HOME=xdg||$work/data|$work/home/.local/share/kesto/wine|$program
