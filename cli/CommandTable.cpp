@@ -190,9 +190,9 @@ constexpr std::array kOtherRows{
               "заменить test.TTT и UUUU.str, если они уже есть;\nбез него такой каталог не трогается"},
     // import
     OptionRow{"--records", "", &kFile, kImport, SetText<&CliOptions::recordsCsv>,
-              "записи: ровно 27135 строк под заголовком", "не указан файл записей: --records ФАЙЛ.csv"},
+              "записи: ровно 27135 строк под заголовком;\n«-» — стандартный ввод", "не указан файл записей: --records ФАЙЛ.csv"},
     OptionRow{"--streets", "", &kFile, kImport, SetText<&CliOptions::streetsCsv>,
-              "улицы: ровно 91 строка, index от 0 до 90, каждый по разу", "не указан файл улиц: --streets ФАЙЛ.csv"},
+              "улицы: ровно 91 строка, index от 0 до 90, каждый по разу;\n«-» — стандартный ввод (но не у обоих)", "не указан файл улиц: --streets ФАЙЛ.csv"},
     OptionRow{"--out", "", &kFolder, kImport, SetText<&CliOptions::outDir>,
               "куда записать test.TTT и UUUU.str (создаётся)", "не указан каталог: --out КАТАЛОГ"},
     OptionRow{"--force", "", nullptr, kImport, SetFlag<&CliOptions::force>,
