@@ -1,5 +1,6 @@
 #include "framework/Dialog.h"
 
+#include "framework/DialogMnemonics.h"
 #include "framework/HandlerErrors.h"
 #include "framework/WinApp.h"
 
@@ -138,6 +139,8 @@ void CDialog::PumpMessage(MSG& message)
         return;
     }
     if (PressFocusedPushButton(message))
+        return;
+    if (HandleMnemonic(GetSafeHwnd(), message))
         return;
     if (HWND dialog = GetSafeHwnd(); dialog && ::IsDialogMessageW(dialog, &message))
         return;

@@ -171,6 +171,20 @@ void TypeText(const std::wstring& text)
     Send(std::move(inputs));
 }
 
+void PressAltWith(wchar_t character)
+{
+    std::vector<INPUT> inputs{Key(VK_MENU, false)};
+    for (bool up : {false, true}) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = character;
+        input.ki.dwFlags = KEYEVENTF_UNICODE | (up ? KEYEVENTF_KEYUP : 0);
+        inputs.push_back(input);
+    }
+    inputs.push_back(Key(VK_MENU, true));
+    Send(std::move(inputs));
+}
+
 namespace {
 
 // A move to the point, then one press and release of a button there; held,

@@ -53,6 +53,7 @@ void PressMessageBoxOk(HWND box);
 void PressKey(WORD virtualKey);
 void PressKeyChord(WORD modifier, WORD virtualKey);
 void TypeText(const std::wstring& text);
+void PressAltWith(wchar_t character);  // Alt held around one typed character
 void ClickOn(HWND window);  // a left click in the middle of the window
 void ClickAt(POINT screen);  // a left click at a point of the screen
 void RightClickAt(POINT screen);
