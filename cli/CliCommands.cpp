@@ -5,8 +5,10 @@
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
 #include "cli/NearestName.h"
+#include "cli/PairReplacement.h"
 #include "cli/RecordWriter.h"
 #include "cli/SystemReason.h"
+#include "cli/XlsxFile.h"
 
 #include "directory/Cp1251.h"
 #include "directory/Directory.h"
@@ -28,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -389,25 +392,79 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     return shown == 0 ? kNoHits : kDone;
 }
 
+namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// What dump writes, in the format given; once a run, since it sorts the entries.
+void WriteDump(std::ostream& out, Directory& directory, const CliOptions& options, OutputFormat format,
+               TextEncoding encoding, bool byteOrderMark)
+{
+    if (byteOrderMark)
+        out << kUtf8ByteOrderMark;
+    if (options.streetList) {
+        WriteStreets(out, directory.streets, format, encoding, !options.noHeader);
+        return;
+    }
+    // After a load the result entries are the identity: every record in file order.
+    std::span<std::uint16_t> entries(directory.results.entries);
+    if (options.sort != SortOrder::file)
+        SortEntries(directory, entries, SortColumn(options.sort));
+    WriteRecords(out, directory, entries, format, encoding, ShapeOf(options, RowFields::allFields));
+}
+
+// A refusal of dump's options before anything is read, or empty.
+std::string DumpOptionsProblem(const CliOptions& options)
+{
+    if (options.streetList && options.format == OutputFormat::vcard)
+        return "--streets и --format vcard несовместимы: vCard — для записей";
+    if (options.format == OutputFormat::xlsx && !options.outFile)
+        return "книга xlsx пишется только в файл: --out ФАЙЛ.xlsx";
+    if (options.byteOrderMark && options.format != OutputFormat::csv)
+        return "--bom — только для --format csv";
+    if (options.byteOrderMark && options.encoding == TextEncoding::cp1251)
+        return "--bom — метка UTF-8, с --encoding cp1251 она не пишется";
+    return {};
+}
+
+}  // namespace
+
 int RunDump(const CliOptions& options, const CliOutput& output)
 {
+    if (const std::string problem = DumpOptionsProblem(options); !problem.empty()) {
+        output.message("kesto-cli dump: " + problem);
+        return kError;
+    }
     const std::unique_ptr<Directory> directory = Load(options, output);
     if (!directory)
         return kError;
-    if (options.streetList) {
-        if (options.format == OutputFormat::vcard) {
-            output.message("kesto-cli dump: --streets и --format vcard несовместимы: vCard — для записей");
-            return kError;
-        }
-        WriteStreets(output.out, directory->streets, options.format, output.encoding, !options.noHeader);
+    if (!options.outFile) {
+        WriteDump(output.out, *directory, options, options.format, output.encoding, options.byteOrderMark);
         return kDone;
     }
-    // After a load the result entries are the identity: every record in file order.
-    std::span<std::uint16_t> entries(directory->results.entries);
-    if (options.sort != SortOrder::file)
-        SortEntries(*directory, entries, SortColumn(options.sort));
-    WriteRecords(output.out, *directory, entries, options.format, output.encoding,
-                 ShapeOf(options, RowFields::allFields));
+    // A file is for a spreadsheet: UTF-8 unless --encoding says otherwise, csv with its mark.
+    // A workbook is made of the csv, so that it has the same columns and rows.
+    const std::filesystem::path path = PathFromArgument(*options.outFile, output.pathsInCp1251);
+    const bool workbook = options.format == OutputFormat::xlsx;
+    const TextEncoding encoding = workbook ? TextEncoding::utf8 : options.encoding.value_or(TextEncoding::utf8);
+    std::ostringstream text;
+    WriteDump(text, *directory, options, workbook ? OutputFormat::csv : options.format, encoding,
+              options.format == OutputFormat::csv && encoding == TextEncoding::utf8);
+    std::string bytes = std::move(text).str();
+    if (workbook) {
+        std::string book;
+        if (std::string problem = XlsxFromCsv(bytes, options.streetList ? "streets" : "records", book);
+            !problem.empty()) {
+            output.message("kesto-cli dump: " + problem);
+            return kError;
+        }
+        bytes = std::move(book);
+    }
+    if (const std::optional<ReplacementProblem> problem = ReplaceWholeFile(path, bytes)) {
+        output.message("kesto-cli dump: не удалось записать «" + PathForMessage(problem->path, output.pathsInCp1251) +
+                       "»: " + SystemReason(problem->reason));
+        return kError;
+    }
     return kDone;
 }
 

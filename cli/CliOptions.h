@@ -10,7 +10,7 @@
 #include <vector>
 
 enum class CliCommand { none, search, find, dump, check, sample, import };
-enum class OutputFormat { tsv, csv, json, vcard };
+enum class OutputFormat { tsv, csv, json, vcard, xlsx };
 // A column of a record's row: the index, a field, the street's name or the address.
 enum class OutputColumn { index, streetIndex, street, house, houseSuffix, building, apartment, phone, name, address };
 // The order of --sort: as the window's list sorts its columns.
@@ -46,6 +46,8 @@ struct CliOptions {
 
     // dump
     bool streetList = false;
+    std::optional<std::string> outFile;  // instead of the standard output
+    bool byteOrderMark = false;          // csv: even on the standard output
 
     // sample and import
     std::string outDir;

@@ -42,8 +42,10 @@ std::string SetFormat(CliOptions& options, const std::string& value)
         options.format = OutputFormat::json;
     else if (format == "vcard")
         options.format = OutputFormat::vcard;
+    else if (format == "xlsx")
+        options.format = OutputFormat::xlsx;
     else
-        return "неизвестный формат «" + value + "»: нужен tsv, csv, json или vcard";
+        return "неизвестный формат «" + value + "»: нужен tsv, csv, json, vcard или xlsx (xlsx — для dump --out)";
     return {};
 }
 
@@ -168,6 +170,12 @@ constexpr std::array kOtherRows{
     // dump
     OptionRow{"--streets", "", nullptr, kDump, SetFlag<&CliOptions::streetList>,
               "вывести вместо записей 91 улицу: номер и название\n(csv: index,name — второй файл для kesto-cli import)"},
+    OptionRow{"--out", "", &kFile, kDump, SetText<&CliOptions::outFile>,
+              "записать в ФАЙЛ целиком (или не трогать его), а не в\nстандартный вывод; --format xlsx — книга для "
+              "таблиц,\nв которой каждый текст — текстовая ячейка"},
+    OptionRow{"--bom", "", nullptr, kDump, SetFlag<&CliOptions::byteOrderMark>,
+              "csv в UTF-8 с меткой порядка байтов и в стандартный\nвывод (в файл --out она пишется всегда), чтобы "
+              "таблица\nузнала кодировку"},
     // the commands that read the directory
     OptionRow{"--data", "", &kFolder, kReading, SetDataDir,
               "где лежат test.TTT и UUUU.str (без него — KESTO_DATA,\nа без неё — текущий)"},
@@ -256,7 +264,8 @@ vcard: по vCard 4.0 на запись (FN, TEL, ADR; организация �
      R"(Выводит все 27135 записей со всеми полями, в порядке файла. tsv: номер записи,
 номер улицы, улица, дом, литера, корпус, квартира, телефон, Ф.И.О./название, адрес.
 csv — со строкой заголовка index,streetIndex,street,house,houseSuffix,building,
-apartment,phone,name,address: этот файл читает kesto-cli import.
+apartment,phone,name,address: этот файл читает kesto-cli import, как и книгу
+xlsx из --format xlsx --out ФАЙЛ.xlsx (в ней телефоны и дома не теряют нулей).
 )",
      R"(Код выхода: 0 — выведено, 2 — ошибка.
 )"},

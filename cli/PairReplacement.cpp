@@ -367,6 +367,17 @@ std::optional<ReplacementProblem> ReplaceFilePair(const fs::path& folder, const 
     return problem;
 }
 
+std::optional<ReplacementProblem> ReplaceWholeFile(const fs::path& target, const std::string_view bytes)
+{
+    TemporaryFile file(Resolved(target));
+    if (auto problem = file.write(bytes))
+        return problem;
+    if (auto problem = file.moveIntoPlace())
+        return problem;
+    const fs::path folder = file.target().parent_path();
+    return FlushFolder(folder.empty() ? fs::path(".") : folder);
+}
+
 Recovery RecoverInterruptedReplacement(const fs::path& folder, const std::vector<std::string>& targetNames)
 {
     Recovery recovery;

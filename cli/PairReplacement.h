@@ -35,6 +35,11 @@ struct ReplacementFile {
 std::optional<ReplacementProblem> ReplaceFilePair(const std::filesystem::path& folder,
                                                   const ReplacementFile& first, const ReplacementFile& second);
 
+// One file written whole under a temporary name, flushed and renamed over
+// the target, which keeps its mode and group: a reader sees the old file or
+// the new one.
+std::optional<ReplacementProblem> ReplaceWholeFile(const std::filesystem::path& target, std::string_view bytes);
+
 // What the next run found of an interrupted replacement in the folder.
 struct Recovery {
     bool finished = false;            // a marker was found and its renames done

@@ -85,6 +85,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
                        ": vCard 4.0 пишется только в UTF-8, --encoding cp1251 к нему не подходит");
         return 2;
     }
+    if (options.format == OutputFormat::xlsx && options.command != CliCommand::dump && !options.help) {
+        output.message("kesto-cli " + std::string(CommandName(options.command)) +
+                       ": книгу xlsx пишет только kesto-cli dump --out ФАЙЛ.xlsx");
+        return 2;
+    }
     if (options.version) {
         output.out << "kesto-cli " << kKestoVersion << '\n';
         return 0;

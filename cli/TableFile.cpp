@@ -1,5 +1,7 @@
 #include "cli/TableFile.h"
 
+#include "cli/XlsxFile.h"
+
 #include "directory/Cp1251.h"
 
 #include <algorithm>
@@ -111,12 +113,22 @@ TableRows Refused(std::string_view name, const std::string& what)
     return {{}, std::string(name) + ": " + what};
 }
 
+// Spreadsheets save the empty rows below a table: they are no records.
+TableRows WithoutBlankEnd(TableRows table, std::string_view name)
+{
+    if (!table.error.empty())
+        return table;
+    while (!table.rows.empty() && IsBlank(table.rows.back()))
+        table.rows.pop_back();
+    if (table.rows.empty())
+        return Refused(name, "файл пуст, нет даже строки заголовка");
+    return table;
+}
+
 }  // namespace
 
 std::string ForeignKind(std::string_view bytes)
 {
-    if (bytes.starts_with("PK\x03\x04"))
-        return "архив zip (книга xlsx, ods или документ), а не csv";
     if (bytes.starts_with("\xD0\xCF\x11\xE0"))
         return "книга Excel 97–2003 (.xls): сохраните её как книгу xlsx или как csv";
     if (bytes.starts_with("%PDF"))
@@ -138,6 +150,8 @@ std::string ForeignKind(std::string_view bytes)
 
 TableRows ReadTableFile(std::string_view bytes, std::string_view name, std::optional<TextEncoding> encoding)
 {
+    if (bytes.starts_with("PK\x03\x04"))
+        return WithoutBlankEnd(ReadXlsx(bytes, name), name);
     std::string utf8;
     if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
         if (!Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeMark), utf8))
@@ -154,9 +168,5 @@ TableRows ReadTableFile(std::string_view bytes, std::string_view name, std::opti
     CsvTable table = ParseCsv(utf8, FindSeparator(utf8));
     if (!table.error.empty())
         return Refused(std::string(name) + ", строка " + std::to_string(table.errorLine), table.error);
-    while (!table.rows.empty() && IsBlank(table.rows.back()))
-        table.rows.pop_back();
-    if (table.rows.empty())
-        return Refused(name, "файл пуст, нет даже строки заголовка");
-    return {std::move(table.rows), {}};
+    return WithoutBlankEnd({std::move(table.rows), {}}, name);
 }

@@ -145,8 +145,8 @@ def options(cli, version):
                                             "--limit=2) (kesto-cli search --help)\n"),
         ("-ic", ["search", "--data", "sample", "-ic", "--name", "ОВ"], 0, f"{len(ignore_case.splitlines())}\n", b""),
         ("-icm5", ["search", "--data", "sample", "-icm5", "--name", "ОВ"], 0, "5\n", b""),
-        ("an option of two commands", ["search", "--out", "x"], 2, b"",
-         "kesto-cli search: неизвестный параметр «--out»: он для kesto-cli sample и import "
+        ("an option of two commands", ["search", "--force"], 2, b"",
+         "kesto-cli search: неизвестный параметр «--force»: он для kesto-cli sample и import "
          "(kesto-cli search --help)\n"),
     ]
     run_table(cli, "options", cases)

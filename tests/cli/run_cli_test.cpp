@@ -252,7 +252,7 @@ const CliCase kCases[] = {
     {"an unknown letter in a bundle", {"search", "-ix"}, 2, "", "неизвестный параметр «-x» в «-ix» (kesto-cli"},
     {"a long name with one dash", {"search", "-name", "x"}, 2, "", "«-n» в «-name»; может быть, --name?"},
     {"a letter of other commands", {"dump", "-ic"}, 2, "", "«-i» в «-ic»: он для kesto-cli search и find"},
-    {"an option of two other commands", {"search", "--out", "x"}, 2, "", "«--out»: он для kesto-cli sample и import"},
+    {"an option of two other commands", {"search", "--force"}, 2, "", "«--force»: он для kesto-cli sample и import"},
     {"an option of three other commands", {"check", "--format", "csv"}, 2, "",
      "«--format»: он для kesto-cli search, find и dump"},
     {"version", {"--version"}, 0, kVersionLine, ""},

@@ -207,6 +207,29 @@ def file_forms(cli, start):
     run_table(cli, "not a table", cases)
 
 
+def byte_order_mark(cli, start):
+    """A csv for a spreadsheet says its encoding: in a file always, on the standard output with --bom."""
+    mark = b"\xef\xbb\xbf"
+    run_table(cli, "byte-order mark", [
+        ("csv into a file", ["dump", "--data", "sample", "--format", "csv", "--out", "marked.csv"], 0, b"", b""),
+        ("--bom", ["dump", "--data", "sample", "--format", "csv", "--bom"], 0, mark + start, b""),
+        ("without --bom", ["dump", "--data", "sample", "--format", "csv"], 0, start, b""),
+        ("tsv into a file", ["dump", "--data", "sample", "--out", "plain.tsv"], 0, b"", b""),
+        ("--bom with json", ["dump", "--data", "sample", "--format", "json", "--bom"], 2, b"",
+         "kesto-cli dump: --bom — только для --format csv\n"),
+        ("--bom with cp1251", ["dump", "--data", "sample", "--format", "csv", "--bom", "--encoding", "cp1251"], 2,
+         b"", "kesto-cli dump: --bom — метка UTF-8, с --encoding cp1251 она не пишется\n"),
+        ("--format xlsx for search", ["search", "--data", "sample", "--format", "xlsx"], 2, b"",
+         "kesto-cli search: книгу xlsx пишет только kesto-cli dump --out ФАЙЛ.xlsx\n"),
+    ])
+    with open(cli.path("marked.csv"), "rb") as f:
+        check(f.read() == mark + start, "byte-order mark / csv into a file", "not the dump after its mark")
+    with open(cli.path("plain.tsv"), "rb") as f:
+        check(f.read() == cli.run(["dump", "--data", "sample"])[1], "byte-order mark / tsv", "not the tsv dump")
+    run_table(cli, "byte-order mark", [("the marked file imports", import_args("marked.csv", "streets.csv",
+                                                                              "fromMarked"), 0, b"", b"")])
+
+
 def mangled(cli, start):
     """What a spreadsheet makes of texts it takes for numbers, dates and formulas."""
     t = Table(start)
@@ -278,6 +301,7 @@ def main():
     write(cli.path("streets.csv"), streets)
     column_edits(cli, start)
     file_forms(cli, start)
+    byte_order_mark(cli, start)
     mangled(cli, start)
     if FAILURES:
         print(f"{len(FAILURES)} failures", file=sys.stderr)

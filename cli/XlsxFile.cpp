@@ -1,0 +1,388 @@
+#include "cli/XlsxFile.h"
+
+#ifdef KESTO_HAVE_XLSX
+
+#include "cli/CsvReader.h"
+
+#include <pugixml.hpp>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The columns that dump writes as numbers; every other is text.
+const std::set<std::string, std::less<>> kNumberColumns = {"index", "streetIndex", "apartment"};
+
+std::optional<std::string> ReadAll(const fs::path& path)
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char block[1 << 16];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;)
+        bytes.append(block, got);
+    return bytes;
+}
+
+// --- reading ---------------------------------------------------------------
+
+constexpr zip_uint64_t kLargestPart = zip_uint64_t{256} << 20;  // a sheet of the whole directory is some 10 MB
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
+};
+
+class Workbook {
+public:
+    explicit Workbook(std::string_view bytes)
+    {
+        zip_error_t error;
+        zip_error_init(&error);
+        zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+        if (source != nullptr) {
+            archive_.reset(zip_open_from_source(source, ZIP_RDONLY, &error));
+            if (!archive_)
+                zip_source_free(source);
+        }
+        zip_error_fini(&error);
+    }
+    bool isZip() const { return archive_ != nullptr; }
+
+    // A part of the package, or nothing when it is not there or too large.
+    std::optional<std::string> part(const std::string& name) const
+    {
+        zip_stat_t stat;
+        if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+            stat.size > kLargestPart)
+            return std::nullopt;
+        std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(archive_.get(), name.c_str(), 0),
+                                                               zip_fclose);
+        if (!file)
+            return std::nullopt;
+        std::string bytes(stat.size, '\0');
+        if (zip_fread(file.get(), bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+            return std::nullopt;
+        return bytes;
+    }
+
+private:
+    std::unique_ptr<zip_t, ZipCloser> archive_;
+};
+
+bool Parse(pugi::xml_document& document, const std::string& bytes)
+{
+    return document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+}
+
+// An attribute by its local name, whatever prefix its namespace has (r:id).
+const char* LocalAttribute(const pugi::xml_node& node, std::string_view local)
+{
+    for (const pugi::xml_attribute& attribute : node.attributes()) {
+        const std::string_view name = attribute.name();
+        const std::size_t colon = name.rfind(':');
+        if ((colon == std::string_view::npos ? name : name.substr(colon + 1)) == local)
+            return attribute.value();
+    }
+    return "";
+}
+
+// "_x000D_" stands for a character XML cannot hold.
+std::string Unescaped(std::string_view text)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        unsigned code = 0;
+        if (text.substr(at, 2) == "_x" && at + 7 <= text.size() && text[at + 6] == '_' &&
+            std::from_chars(text.data() + at + 2, text.data() + at + 6, code, 16).ptr == text.data() + at + 6 &&
+            code < 0x80) {
+            out += static_cast<char>(code);
+            at += 7;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
+// A string item's text: its runs in order, without phonetic guides.
+std::string ItemText(const pugi::xml_node& item)
+{
+    std::string text;
+    for (const pugi::xml_node& node : item.children()) {
+        if (std::string_view(node.name()) == "t")
+            text += node.text().get();
+        else if (std::string_view(node.name()) == "r")
+            text += node.child("t").text().get();
+    }
+    return Unescaped(text);
+}
+
+// How a style shows a number: as it is, as a date, or padded with zeros.
+struct NumberLook {
+    bool date = false;
+    std::size_t zeros = 0;  // "000000": at least this many digits
+};
+
+bool IsDateCode(std::string_view code)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '\\')
+            ++i;
+        else if (c == '[') {
+            const std::size_t close = code.find(']', i);
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (!quoted && std::string_view("dmyhsDMYHS").find(c) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+std::vector<NumberLook> NumberLooks(const std::optional<std::string>& styles)
+{
+    std::vector<NumberLook> looks;
+    pugi::xml_document document;
+    if (!styles || !Parse(document, *styles))
+        return looks;
+    const pugi::xml_node sheet = document.child("styleSheet");
+    std::map<unsigned, std::string> codes;
+    for (const pugi::xml_node& format : sheet.child("numFmts").children("numFmt"))
+        codes[format.attribute("numFmtId").as_uint()] = format.attribute("formatCode").as_string();
+    for (const pugi::xml_node& xf : sheet.child("cellXfs").children("xf")) {
+        const unsigned id = xf.attribute("numFmtId").as_uint();
+        NumberLook look;
+        look.date = (id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (codes.count(id) && IsDateCode(codes[id]));
+        if (codes.count(id) && !codes[id].empty() && codes[id].find_first_not_of('0') == std::string::npos)
+            look.zeros = codes[id].size();
+        else if (id == 1)
+            look.zeros = 1;
+        looks.push_back(look);
+    }
+    return looks;
+}
+
+// A serial day number as the date a spreadsheet shows, day.month.year.
+std::string SerialDate(double serial)
+{
+    const auto days = static_cast<long long>(std::floor(serial));
+    // Day 25569 is 1970-01-01 (the 1900 system, with its phantom 29 February 1900).
+    std::time_t seconds = static_cast<std::time_t>((days - 25569) * 86400);
+    std::tm date{};
+#ifdef _WIN32
+    gmtime_s(&date, &seconds);
+#else
+    gmtime_r(&seconds, &date);
+#endif
+    char text[48];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", date.tm_mday, date.tm_mon + 1, date.tm_year + 1900);
+    return text;
+}
+
+std::string NumberText(std::string_view value, const NumberLook& look)
+{
+    double number = 0;
+    const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (status != std::errc() || end != value.data() + value.size())
+        return std::string(value);
+    if (look.date)
+        return SerialDate(number);
+    if (number == std::floor(number) && std::fabs(number) < 1e15) {
+        std::string digits = std::to_string(static_cast<long long>(std::fabs(number)));
+        if (digits.size() < look.zeros)
+            digits.insert(0, look.zeros - digits.size(), '0');
+        return (number < 0 ? "-" : "") + digits;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10G", number);  // as a General cell shows it
+    return text;
+}
+
+// "C12" -> column 2 (from 0); -1 for a reference it cannot read.
+long ColumnOf(std::string_view reference)
+{
+    long column = 0;
+    std::size_t i = 0;
+    for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i)
+        column = column * 26 + (reference[i] - 'A' + 1);
+    return i == 0 || column > 16384 ? -1 : column - 1;
+}
+
+TableRows Refused(std::string_view name, const std::string& what)
+{
+    return {{}, std::string(name) + ": " + what};
+}
+
+// Where the first sheet's part is: workbook, its relationships, the target.
+std::optional<std::string> FirstSheetPart(const Workbook& book)
+{
+    pugi::xml_document workbook, relations;
+    const std::optional<std::string> workbookXml = book.part("xl/workbook.xml");
+    const std::optional<std::string> relationsXml = book.part("xl/_rels/workbook.xml.rels");
+    if (!workbookXml || !relationsXml || !Parse(workbook, *workbookXml) || !Parse(relations, *relationsXml))
+        return std::nullopt;
+    const pugi::xml_node sheet = workbook.child("workbook").child("sheets").child("sheet");
+    const std::string id = LocalAttribute(sheet, "id");
+    for (const pugi::xml_node& relation : relations.child("Relationships").children("Relationship"))
+        if (relation.attribute("Id").as_string() == id) {
+            const std::string target = relation.attribute("Target").as_string();
+            return target.starts_with("/") ? target.substr(1) : "xl/" + target;
+        }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool XlsxAvailable()
+{
+    return true;
+}
+
+std::string XlsxFromCsv(std::string_view csv, const char* sheetName, std::string& bytes)
+{
+    const std::vector<CsvRow> rows = ParseCsv(csv).rows;
+    if (rows.empty())
+        return "нечего записать в книгу";
+    // The library writes only to a file name, and says its own failures on
+    // the standard error: its working file goes where one can always be made.
+    std::error_code noTemporary;
+    fs::path work = fs::temp_directory_path(noTemporary);
+    if (noTemporary)
+        work = fs::current_path(noTemporary);
+    work /= "kesto-" + std::to_string(std::random_device()()) + ".xlsx";
+    lxw_workbook* book = workbook_new(work.c_str());
+    if (book == nullptr)
+        return "не удалось начать книгу «" + work.string() + "»";
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName);
+    lxw_format* text = workbook_add_format(book);
+    format_set_num_format(text, "@");  // a text cell stays text when edited
+    const std::vector<std::string>& header = rows.front().fields;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].fields.size(); ++c) {
+            const std::string& field = rows[r].fields[c];
+            const auto row = static_cast<lxw_row_t>(r);
+            const auto column = static_cast<lxw_col_t>(c);
+            if (r > 0 && c < header.size() && kNumberColumns.count(header[c]) && !field.empty())
+                worksheet_write_number(sheet, row, column, std::stod(field), nullptr);
+            else
+                worksheet_write_string(sheet, row, column, field.c_str(), text);
+        }
+    worksheet_freeze_panes(sheet, 1, 0);
+    const lxw_error closed = workbook_close(book);
+    std::error_code ignored;
+    if (closed != LXW_NO_ERROR) {
+        fs::remove(work, ignored);
+        return std::string("не удалось записать книгу xlsx: ") + lxw_strerror(closed);
+    }
+    std::optional<std::string> written = ReadAll(work);
+    fs::remove(work, ignored);
+    if (!written)
+        return "не удалось прочитать записанную книгу «" + work.string() + "»";
+    bytes = std::move(*written);
+    return {};
+}
+
+TableRows ReadXlsx(std::string_view bytes, std::string_view name)
+{
+    const Workbook book(bytes);
+    if (!book.isZip())
+        return Refused(name, "архив zip повреждён: это не книга xlsx");
+    const std::optional<std::string> sheetPart = FirstSheetPart(book);
+    if (!sheetPart) {
+        if (book.part("content.xml"))
+            return Refused(name, "это книга ods: сохраните её как книгу xlsx или как csv");
+        return Refused(name, "архив zip, но не книга xlsx (нет xl/workbook.xml с листом)");
+    }
+    pugi::xml_document sheet, strings;
+    const std::optional<std::string> sheetXml = book.part(*sheetPart);
+    if (!sheetXml || !Parse(sheet, *sheetXml))
+        return Refused(name, "в книге xlsx не читается первый лист («" + *sheetPart + "»)");
+    std::vector<std::string> shared;
+    if (const std::optional<std::string> stringsXml = book.part("xl/sharedStrings.xml");
+        stringsXml && Parse(strings, *stringsXml))
+        for (const pugi::xml_node& item : strings.child("sst").children("si"))
+            shared.push_back(ItemText(item));
+    const std::vector<NumberLook> looks = NumberLooks(book.part("xl/styles.xml"));
+
+    TableRows table;
+    std::size_t width = 0;
+    std::size_t previous = 0;  // the last row's number
+    for (const pugi::xml_node& row : sheet.child("worksheet").child("sheetData").children("row")) {
+        CsvRow fields;
+        fields.line = row.attribute("r").as_uint(static_cast<unsigned>(previous + 1));
+        // Rows the sheet leaves out are empty ones.
+        for (std::size_t line = previous + 1; line < fields.line && !table.rows.empty(); ++line)
+            table.rows.push_back(CsvRow{line, std::vector<std::string>(width)});
+        previous = fields.line;
+        for (const pugi::xml_node& cell : row.children("c")) {
+            const long column = ColumnOf(cell.attribute("r").as_string());
+            const std::size_t at = column < 0 ? fields.fields.size() : static_cast<std::size_t>(column);
+            const std::string_view type = cell.attribute("t").as_string("n");
+            const std::string value = cell.child("v").text().get();
+            std::string shown;
+            if (type == "s") {
+                const std::size_t index = static_cast<std::size_t>(cell.child("v").text().as_ullong(~0ull));
+                shown = index < shared.size() ? shared[index] : "";
+            } else if (type == "inlineStr") {
+                shown = ItemText(cell.child("is"));
+            } else if (type == "str" || type == "e") {
+                shown = Unescaped(value);
+            } else if (type == "b") {
+                shown = value == "1" ? "TRUE" : "FALSE";
+            } else if (type == "d") {
+                shown = value.substr(0, 10);  // an ISO date: shown as one, and so refused as a date
+            } else {
+                const std::size_t style = cell.attribute("s").as_uint(0);
+                shown = NumberText(value, style < looks.size() ? looks[style] : NumberLook{});
+            }
+            if (fields.fields.size() <= at)
+                fields.fields.resize(at + 1);
+            fields.fields[at] = std::move(shown);
+        }
+        while (!fields.fields.empty() && fields.fields.back().empty())
+            fields.fields.pop_back();
+        if (table.rows.empty())
+            width = fields.fields.size();
+        if (fields.fields.size() < width)
+            fields.fields.resize(width);
+        table.rows.push_back(std::move(fields));
+    }
+    return table;
+}
+
+#else  // no workbook libraries in this build
+
+bool XlsxAvailable()
+{
+    return false;
+}
+
+std::string XlsxFromCsv(std::string_view, const char*, std::string&)
+{
+    return "эта сборка kesto-cli не пишет книги xlsx; возьмите --format csv (в файл --out он пишется с меткой "
+           "UTF-8, которую таблицы узнают)";
+}
+
+TableRows ReadXlsx(std::string_view, std::string_view name)
+{
+    return {{}, std::string(name) + ": это книга xlsx, а эта сборка kesto-cli их не читает; сохраните лист как csv "
+                                    "(«CSV UTF-8» или «CSV (разделители — запятые)»)"};
+}
+
+#endif
