@@ -5,6 +5,7 @@
 //   e2e_probe focus                     brings the search window to the front
 //   e2e_probe rows [COUNT] [SECONDS]    waits for the search window (with COUNT rows), prints its rows
 //   e2e_probe box [SECONDS]             waits for a message box, prints its caption and text (UTF-8)
+//   e2e_probe paint                     has the search window and its controls painted now
 #include "directory/Cp1251.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/RecordSearch.h"
@@ -134,6 +135,11 @@ int main(int argc, char** argv)
         return Rows(static_cast<int>(number(2, -1)), number(3, 30));
     if (command == "box")
         return Box(number(2, 30));
-    std::fprintf(stderr, "usage: e2e_probe write-sample | street N | focus | rows [COUNT] [SECONDS] | box [SECONDS]\n");
+    if (command == "paint") {
+        // Painted by its own thread before this returns: a screenshot after it shows the rows.
+        HWND window = SearchWindow();
+        return window && RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
+    }
+    std::fprintf(stderr, "usage: e2e_probe write-sample | street N | focus | rows [COUNT] [SECONDS] | box [SECONDS] | paint\n");
     return 2;
 }

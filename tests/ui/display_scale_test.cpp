@@ -97,14 +97,19 @@ TEST_F(DisplayScale, AMoveToAnotherScaleTakesTheSuggestedPlaceAndRescalesTheColu
                       ::MulDiv(before[static_cast<std::size_t>(column)], newDpi, dpi))
                 << "column " << column;
         }
-        // The layout goes on from there: a wider window, a wider list.
+        // The layout goes on from there: a wider window, a list wider by as
+        // much (as much as the screen leaves room for; at 100 % all of it).
         RECT list{};
         ::GetWindowRect(List(), &list);
         ::SetWindowPos(*dialog, nullptr, 0, 0, now.right - now.left + 100, now.bottom - now.top,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        RECT wider{};
+        RECT wider{}, widerWindow{};
         ::GetWindowRect(List(), &wider);
-        EXPECT_EQ(wider.right - wider.left, list.right - list.left + 100);
+        ::GetWindowRect(*dialog, &widerWindow);
+        EXPECT_EQ((wider.right - wider.left) - (list.right - list.left),
+                  (widerWindow.right - widerWindow.left) - (now.right - now.left));
+        if (dpi == 96)
+            EXPECT_EQ(widerWindow.right - widerWindow.left, now.right - now.left + 100);
         PostMessageW(*dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Run();

@@ -52,6 +52,7 @@ for dpi in 96 120 144 192; do
   # The program as a user starts it, splash and all, for the eye.
   (cd "$work/sample" && exec /usr/lib/wine/wine64 "$program" >/dev/null 2>&1) &
   rows=$(wine "$probe" rows 27135 120 | tr -d '\r') || fail "at $dpi DPI the window lists $rows rows"
+  wine "$probe" paint || fail "at $dpi DPI the window was not painted"
   xwd -root -silent | convert xwd:- "$out/kesto-$dpi.png"
   /usr/lib/wine/wineserver -k
   wait || true
