@@ -22,6 +22,7 @@
 #include "directory/RecordSearch.h"
 #include "directory/RowLines.h"
 #include "directory/RowText.h"
+#include "directory/SearchSuggestion.h"
 
 #include <algorithm>
 #include <array>
@@ -92,6 +93,8 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnCommandFrom<&CDirectoryDlg::OnIgnoreCaseOption>(0, IDM_IGNORE_CASE),
     OnCommandFrom<&CDirectoryDlg::OnYoAsYeOption>(0, IDM_YO_AS_YE),
     OnCommandFrom<&CDirectoryDlg::OnSearchAsYouTypeOption>(0, IDM_SEARCH_AS_YOU_TYPE),
+    OnCommandFrom<&CDirectoryDlg::OnForgivingOption>(0, IDM_FORGIVING),
+    OnNotifyFrom<&CDirectoryDlg::OnListDoubleClick>(NM_DBLCLK, IDC_RESULT_LIST),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_PHONE_BOX),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_NAME_BOX),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_STREET_BOX),
@@ -264,8 +267,12 @@ BOOL CDirectoryDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         OnCriterionEdit();
 
     // Enter in a criteria box is the OK command: it searches, and never closes the window.
+    // On an empty list that offers a suggestion, it searches the suggestion.
     if (wParam == IDOK) {
-        OnSearch();
+        if (suggestion && ::GetFocus() == listView.GetSafeHwnd() && listView.GetItemCount() == 0)
+            SearchSuggestion();
+        else
+            OnSearch();
         return TRUE;
     }
     return CDialog::OnCommand(wParam, lParam);
@@ -293,10 +300,20 @@ void CDirectoryDlg::OnSearch()
         criteria.similar = similar != 0;
         criteria.ignoreCase = options.ignoreCase;
         criteria.yoAsYe = options.yoAsYe;
-        ScanRecords(criteria, records, streets, results,
-                    [&bar](std::size_t recordIndex) { bar.SetPos(static_cast<int>(recordIndex)); });
+        suggestion.reset();
+        if (options.forgiving) {
+            // The name box takes a whole query; the rows come ranked.
+            StoreHits(Forgiving().search(criteria, true), results);
+        } else {
+            ScanRecords(criteria, records, streets, results,
+                        [&bar](std::size_t recordIndex) { bar.SetPos(static_cast<int>(recordIndex)); });
+            if (results.count == 0)
+                if (const std::vector<ForgivingHit> best = Forgiving().search(criteria, true); !best.empty())
+                    suggestion = best.front().record;
+        }
     } else {
         results.count = 0;  // a character no record can hold: nothing meets that criterion
+        suggestion.reset();
     }
 
     listView.DeleteAllItems();
@@ -456,6 +473,39 @@ void CDirectoryDlg::OnSearchAsYouTypeOption()
     ApplyOptionCommand(IDM_SEARCH_AS_YOU_TYPE);
 }
 
+void CDirectoryDlg::OnForgivingOption()
+{
+    ApplyOptionCommand(IDM_FORGIVING);
+}
+
+const ForgivingSearch& CDirectoryDlg::Forgiving()
+{
+    if (!forgiving_.built())
+        forgiving_.build(records, streets);
+    return forgiving_;
+}
+
+// The offered record's name, street and house into their boxes, the others
+// back to "*", and a search with them.
+void CDirectoryDlg::SearchSuggestion()
+{
+    if (!suggestion)
+        return;
+    const SearchCriteria criteria = SuggestionCriteria(records, streets, *suggestion);
+    OnReset();
+    nameBox.SetWindowText(Cp1251ToWide(criteria.nameText).c_str());
+    streetBox.SetWindowText(Cp1251ToWide(criteria.streetText).c_str());
+    houseBox.SetWindowText(Cp1251ToWide(criteria.houseText).c_str());
+    OnSearch();
+}
+
+void CDirectoryDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
+{
+    *result = 0;
+    if (suggestion && listView.GetItemCount() == 0)
+        SearchSuggestion();
+}
+
 void CDirectoryDlg::OnColumnClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
@@ -471,7 +521,8 @@ void CDirectoryDlg::OnListCustomDraw(NMHDR* header, LRESULT* result)
     if (draw->nmcd.dwDrawStage == CDDS_PREPAINT)
         *result = CDRF_NOTIFYPOSTPAINT;
     else if (draw->nmcd.dwDrawStage == CDDS_POSTPAINT)
-        DrawNothingFound(listView, draw->nmcd.hdc);
+        DrawNothingFound(listView, draw->nmcd.hdc,
+                         suggestion ? Cp1251ToWide(SuggestionLine(records, streets, *suggestion)) : std::wstring());
 }
 
 // Typing restarts the pause; the search runs once the user stops. So does

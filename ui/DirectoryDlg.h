@@ -9,12 +9,14 @@
 #include "ui/ResultsSort.h"
 #include "ui/SearchOptions.h"
 
+#include "directory/ForgivingSearch.h"
 #include "directory/RecordTable.h"
 #include "directory/ResultList.h"
 #include "directory/RowLines.h"
 #include "directory/StreetTable.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 // The search window: criteria boxes, the similar-matching check box, the
@@ -44,6 +46,9 @@ public:
     UINT dpi = 96;  // the scale the list's pixel sizes are set for
     // The window grows: the list with it, the column on the right along.
     CAnchoredLayout layout;
+    // After a strict search that found nothing: the record the forgiving
+    // search ranks first, offered below «Ничего не найдено».
+    std::optional<std::uint16_t> suggestion;
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -72,6 +77,8 @@ protected:
     void OnIgnoreCaseOption();
     void OnYoAsYeOption();
     void OnSearchAsYouTypeOption();
+    void OnForgivingOption();
+    void OnListDoubleClick(NMHDR* header, LRESULT* result);
     void OnColumnClick(NMHDR* header, LRESULT* result);
     void OnListCustomDraw(NMHDR* header, LRESULT* result);
     void OnCriterionEdit();
@@ -92,6 +99,12 @@ private:
     bool ApplyOptionCommand(UINT command);
     void CopyRows(RowLineFields fields);
     std::span<const std::uint16_t> ShownEntries() const;
+    // Built the first time it is needed, so that a window that never uses it
+    // starts as fast as before.
+    const ForgivingSearch& Forgiving();
+    void SearchSuggestion();
+
+    ForgivingSearch forgiving_;
 
     static const MessageEntry messageEntries[];
 };

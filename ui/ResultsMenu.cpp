@@ -11,7 +11,8 @@ struct OptionItem {
     const wchar_t* text;
     bool SearchOptions::*flag;
 };
-constexpr std::array<OptionItem, 3> kOptionItems{{
+constexpr std::array<OptionItem, 4> kOptionItems{{
+    {IDM_FORGIVING, L"Нечёткий поиск", &SearchOptions::forgiving},
     {IDM_IGNORE_CASE, L"Без учёта регистра", &SearchOptions::ignoreCase},
     {IDM_YO_AS_YE, L"Ё = Е", &SearchOptions::yoAsYe},
     {IDM_SEARCH_AS_YOU_TYPE, L"Искать при вводе", &SearchOptions::searchAsYouType},

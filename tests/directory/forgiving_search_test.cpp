@@ -2,6 +2,8 @@
 #include "directory/EditDistance.h"
 #include "directory/ForgivingSearch.h"
 #include "directory/KeyboardLayout.h"
+#include "directory/RecordSearch.h"
+#include "directory/SearchSuggestion.h"
 #include "tests/directory/SampleFiles.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +257,20 @@ TEST(KeyboardLayout, ReadsBackKeyByKey)
     EXPECT_EQ(LatinKeysToCyrillic(W("Ktybyf, 12") ), W("Ленинаб 12"));
     EXPECT_EQ(LatinKeysToCyrillic(W("Ленина, 12")), W("Ленина, 12"));
     EXPECT_EQ(CyrillicKeysToLatin(W("ШЕ-Сервис")), "IT-Cthdbc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ForgivingSearchTest, TheSuggestionNamesTheRecordAndItsCriteriaFindIt)
+{
+    EXPECT_EQ(SuggestionLine(d_->records, d_->streets, 11), W("Может быть: Аптека №3, Ленина д.24в?"));
+    const SearchCriteria criteria = SuggestionCriteria(d_->records, d_->streets, 11);
+    ResultList results;
+    ScanRecords(criteria, d_->records, d_->streets, results);
+    ASSERT_EQ(results.count, 1);
+    EXPECT_EQ(results.entries[0], 11);
 }
 
 }  // namespace

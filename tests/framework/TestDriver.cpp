@@ -215,6 +215,24 @@ void ClickAt(POINT screen) { Click(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEF
 void RightClickAt(POINT screen) { Click(screen, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
 void ShiftClickAt(POINT screen) { Click(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, VK_SHIFT); }
 
+// Both clicks in one batch of input, so that however busy the machine, they
+// arrive within the double-click time.
+void DoubleClickAt(POINT screen)
+{
+    const int width = ::GetSystemMetrics(SM_CXSCREEN);
+    const int height = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(5);
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = (screen.x * 65536 + width / 2) / width;
+        input.mi.dy = (screen.y * 65536 + height / 2) / height;
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    for (std::size_t i = 1; i < inputs.size(); ++i)
+        inputs[i].mi.dwFlags = (i % 2 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
+    Send(std::move(inputs));
+}
+
 void ClickOn(HWND window)
 {
     RECT rect{};

@@ -58,3 +58,4 @@ void ClickOn(HWND window);  // a left click in the middle of the window
 void ClickAt(POINT screen);  // a left click at a point of the screen
 void RightClickAt(POINT screen);
 void ShiftClickAt(POINT screen);  // a left click with Shift held
+void DoubleClickAt(POINT screen);

@@ -224,7 +224,8 @@ TEST_F(ResultsListTest, ARightClickOpensTheListsMenu)
         .ThenDo([&] {
             EXPECT_EQ(items, (std::vector<std::wstring>{L"Копировать\tCtrl+C", L"Копировать телефон",
                                                          L"Выделить всё\tCtrl+A", L"Сохранить результаты…", L"",
-                                                         L"Без учёта регистра", L"Ё = Е", L"Искать при вводе"}));
+                                                         L"Нечёткий поиск", L"Без учёта регистра", L"Ё = Е",
+                                                         L"Искать при вводе"}));
             EXPECT_EQ(::SendMessageW(List(), LVM_GETSELECTEDCOUNT, 0, 0), 1) << "the row clicked is selected";
             PressKey(VK_ESCAPE);
         });
