@@ -116,9 +116,10 @@ else
   echo "lintian is not installed: not run"
 fi
 
-# 5. The zip: the two programs and the guide, Russian first, then English.
+# 5. The zip: the two programs, the licence and the guide, Russian first, then English.
 entries=$(unzip -Z1 "$zip" | sort)
-[ "$entries" = "$(printf 'Kesto.exe\nREADME.txt\nkesto-cli.exe')" ] || fail "zip entries: $entries"
+[ "$entries" = "$(printf 'Kesto.exe\nLICENSE.txt\nREADME.txt\nkesto-cli.exe' | sort)" ] || fail "zip entries: $entries"
+tr -d '\r' <"$(dirname "$0")/../../LICENSE" | cmp -s - <(unzip -p "$zip" LICENSE.txt | tr -d '\r') || fail "the zip's LICENSE.txt"
 unzip -q "$zip" -d "$work/zip"
 for program in Kesto.exe kesto-cli.exe; do
   file -b "$work/zip/$program" | grep -q '^PE32+ executable.*x86-64' || fail "$program: $(file -b "$work/zip/$program")"
