@@ -40,6 +40,7 @@ std::optional<std::string> ReadAll(const fs::path& path)
 
 // --- reading ---------------------------------------------------------------
 
+constexpr std::size_t kLastRow = 1048576;  // a sheet has no more rows
 constexpr zip_uint64_t kLargestPart = zip_uint64_t{256} << 20;  // a sheet of the whole directory is some 10 MB
 
 struct ZipCloser {
@@ -326,6 +327,9 @@ TableRows ReadXlsx(std::string_view bytes, std::string_view name)
     for (const pugi::xml_node& row : sheet.child("worksheet").child("sheetData").children("row")) {
         CsvRow fields;
         fields.line = row.attribute("r").as_uint(static_cast<unsigned>(previous + 1));
+        if (fields.line <= previous || fields.line > kLastRow)
+            return Refused(name, "в первом листе книги xlsx строка " + std::to_string(fields.line) +
+                                     " стоит не на своём месте");
         // Rows the sheet leaves out are empty ones.
         for (std::size_t line = previous + 1; line < fields.line && !table.rows.empty(); ++line)
             table.rows.push_back(CsvRow{line, std::vector<std::string>(width)});
