@@ -18,7 +18,7 @@ std::string Quoted(std::string_view cp1251)
 // surname, first name, patronymic) near the middle of the directory.
 std::string SurnamePart(const RecordTable& records)
 {
-    for (std::size_t i = records.size() / 2; i < records.size(); ++i) {
+    for (std::size_t i = records.loadedCount() / 2; i < records.loadedCount(); ++i) {
         std::string_view name = records.text(TextField::name, i);
         std::size_t first = name.find(' ');
         if (first == std::string_view::npos || first < 6)
@@ -32,7 +32,7 @@ std::string SurnamePart(const RecordTable& records)
 
 std::size_t RecordWithApartment(const RecordTable& records, std::size_t from)
 {
-    for (std::size_t i = from; i < records.size(); ++i)
+    for (std::size_t i = from; i < records.loadedCount(); ++i)
         if (records.apartment(i) != 0 && !records.text(TextField::house, i).empty())
             return i;
     throw std::runtime_error("the sample holds no record with an apartment");
@@ -46,7 +46,7 @@ std::string AbsentName(const RecordTable& records)
         throw std::runtime_error("cannot write the absent name");
     for (;;) {
         bool found = false;
-        for (std::size_t i = 0; i < records.size() && !found; ++i)
+        for (std::size_t i = 0; i < records.loadedCount() && !found; ++i)
             found = records.text(TextField::name, i).find(text) != std::string_view::npos;
         if (!found)
             return text;
@@ -71,16 +71,16 @@ std::vector<NamedSearch> RealUseSearches(const RecordTable& records, const Stree
 
     SearchCriteria phone;
     phone.similar = false;
-    phone.phoneText = std::string(records.text(TextField::phone, records.size() / 2));
+    phone.phoneText = std::string(records.text(TextField::phone, records.loadedCount() / 2));
     add("phone_exact", "phone = " + Quoted(phone.phoneText), phone);
 
     SearchCriteria street;
-    street.streetText = std::string(streets.nameAt(records.streetIndex(records.size() / 3)));
+    street.streetText = std::string(streets.nameAt(records.streetIndex(records.loadedCount() / 3)));
     add("street", "street = " + Quoted(street.streetText), street);
 
     SearchCriteria house;
     house.similar = false;
-    std::size_t dwelling = RecordWithApartment(records, 2 * records.size() / 3);
+    std::size_t dwelling = RecordWithApartment(records, 2 * records.loadedCount() / 3);
     house.houseText = std::string(records.text(TextField::house, dwelling));
     house.apartmentText = std::to_string(records.apartment(dwelling));
     add("house_apartment_exact",

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <numeric>
 
-FieldBuffers::FieldBuffers(const RecordTable& records) : streetIndices_(records.size())
+FieldBuffers::FieldBuffers(const RecordTable& records) : streetIndices_(records.loadedCount())
 {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        for (std::size_t f = 0; f < 5; ++f)
+    for (std::size_t i = 0; i < records.loadedCount(); ++i) {
+        for (std::size_t f = 0; f < kTextFieldCount; ++f)
             texts_[f] += records.text(static_cast<TextField>(f), i);
         apartments_ += std::to_string(records.apartment(i));
         streetIndices_[i] = records.streetIndex(i);

@@ -21,7 +21,7 @@ public:
     const std::vector<std::uint16_t>& streetIndices() const noexcept { return streetIndices_; }
 
 private:
-    std::string texts_[5];
+    std::string texts_[kTextFieldCount];
     std::string apartments_;
     std::vector<std::uint16_t> streetIndices_;
 };

@@ -44,7 +44,7 @@ void RegisterSearchBenchmarks(BenchDirectory& bench)
         benchmark::RegisterBenchmark((prefix + "sqlite").c_str(), [&bench, &search](benchmark::State& state) {
             SqliteQuery query = bench.sqlite->prepare(search.criteria);
             std::vector<std::uint16_t> hits;
-            hits.reserve(bench.records.size());
+            hits.reserve(bench.records.loadedCount());
             for (auto _ : state) {
                 query.run(hits);
                 benchmark::DoNotOptimize(hits.data());

@@ -82,7 +82,7 @@ SqliteDirectory::SqliteDirectory(const RecordTable& records, const StreetTable& 
                            nullptr) != SQLITE_OK)
         Fail(database, "prepare insert");
     std::unique_ptr<sqlite3_stmt, SqliteQuery::Finalize> insertRecord(raw);
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    for (std::size_t i = 0; i < records.loadedCount(); ++i) {
         sqlite3_bind_int(raw, 1, static_cast<int>(i));
         sqlite3_bind_int(raw, 2, records.streetIndex(i));
         BindBlob(database, raw, 3, records.text(TextField::house, i));

@@ -2,6 +2,7 @@
 
 #include "directory/ArchiveReader.h"
 #include "directory/Directory.h"
+#include "directory/RecordDecoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,14 +23,9 @@ struct LoadResult {
     std::size_t wideTexts = 0;              // texts stored as UTF-16 in either file
 };
 
-// Fills records, then streets, from one archive each; throws ReadError.
-void ReadRecords(ArchiveReader& archive, RecordTable& records);
+// The street names from their archive; throws ReadError. The records'
+// counterparts, ReadRecords and ReadRecordRange: RecordDecoder.h.
 void ReadStreets(ArchiveReader& archive, StreetTable& streets);
-// Records [first, first + count) of the file, the archive standing at the
-// first of them, appended to records, for a reader that keeps only some
-// ranges of the file (see RecordTable::truncate). A read error names the
-// record's index in the file.
-void ReadRecordRange(ArchiveReader& archive, RecordTable& records, std::size_t first, std::size_t count);
 // The street file (UUUU.str) into streets; false when it cannot be opened.
 // A damaged file throws ReadError.
 bool LoadStreetFile(const std::filesystem::path& file, StreetTable& streets);

@@ -41,6 +41,14 @@ inline constexpr std::array<FieldInfo, 7> kRecordFields{{
     {RecordField::name, FieldType::text, "name", "Ф.И.О./название", nullptr, &SubscriberRecord::name},
 }};
 
+// The text fields, each a column of the record table.
+inline constexpr std::size_t kTextFieldCount = [] {
+    std::size_t n = 0;
+    for (const FieldInfo& field : kRecordFields)
+        n += field.type == FieldType::text ? 1 : 0;
+    return n;
+}();
+
 constexpr const FieldInfo& FieldInfoOf(RecordField field) noexcept
 {
     return kRecordFields[static_cast<std::size_t>(field)];

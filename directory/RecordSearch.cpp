@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <numeric>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -154,14 +155,17 @@ std::optional<std::uint16_t> ApartmentNumber(std::string_view text) noexcept
 // similar apartment criterion needs them.
 enum class Searched : std::uint8_t { phone, name, house, building, apartment };
 
+// The column a text test reads; the apartment has none (ApartmentColumn).
 constexpr TextField ColumnOf(Searched searched) noexcept
 {
     switch (searched) {
     case Searched::phone: return TextField::phone;
     case Searched::name: return TextField::name;
     case Searched::house: return TextField::house;
-    default: return TextField::building;
+    case Searched::building: return TextField::building;
+    case Searched::apartment: break;
     }
+    std::abort();
 }
 
 // The "%u" texts of the apartment numbers of records [first, last), laid

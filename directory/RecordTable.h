@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -14,7 +15,7 @@
 #include <vector>
 
 // The texts of one field for all records, laid end to end, so that a search
-// can run over a field's bytes in one pass.
+// can run over a field's bytes in one pass. In the text fields' file order.
 enum class TextField : std::uint8_t {
     house,
     houseSuffix,
@@ -23,7 +24,9 @@ enum class TextField : std::uint8_t {
     name,
 };
 
-// The column of a text field of the record.
+// The column of a text field of the record. A number field has none: asking
+// for its column is a fault, which fails to compile where the field is known
+// at compile time.
 constexpr TextField ColumnOf(RecordField field) noexcept
 {
     switch (field) {
@@ -31,9 +34,22 @@ constexpr TextField ColumnOf(RecordField field) noexcept
     case RecordField::houseSuffix: return TextField::houseSuffix;
     case RecordField::building: return TextField::building;
     case RecordField::phone: return TextField::phone;
-    default: return TextField::name;
+    case RecordField::name: return TextField::name;
+    case RecordField::streetIndex:
+    case RecordField::apartment: break;
     }
+    std::abort();
 }
+
+// Column i holds the i-th text field in file order, so that the columns are
+// counted by the schema.
+static_assert([] {
+    std::size_t n = 0;
+    for (const FieldInfo& field : kRecordFields)
+        if (field.type == FieldType::text && static_cast<std::size_t>(ColumnOf(field.field)) != n++)
+            return false;
+    return n == kTextFieldCount;
+}());
 
 // The kRecordCount records, stored by field. Records arrive strictly in file
 // order; the ones not (yet) loaded read as empty records (all texts empty,
@@ -42,7 +58,8 @@ class RecordTable {
 public:
     RecordTable();
 
-    static constexpr std::size_t size() noexcept { return kRecordCount; }
+    // The records it can hold, loaded or not.
+    static constexpr std::size_t capacity() noexcept { return kRecordCount; }
     std::size_t loadedCount() const noexcept { return loaded_; }
 
     // Takes the next record in file order. House and building are stored
@@ -61,26 +78,40 @@ public:
     // append), then endRecord. A field not given is empty or 0; a field
     // given twice for one record replaces the first.
     void appendText(TextField field, std::string_view text);
-    // The same for a text followed by at least kTextSlack readable bytes
-    // (the rest of the loader's buffer): a short text is moved as one block
-    // of kTextSlack bytes, with no branch on its length.
-    static constexpr std::size_t kTextSlack = 32;
-    void appendTextWithSlack(TextField field, std::string_view text);
     void setNumber(RecordField field, std::uint16_t value) noexcept
     {
         (field == RecordField::streetIndex ? nextStreetIndex_ : nextApartment_) = value;
     }
     void endRecord();
 
-    // The loader's way for the bulk of the file, a run of records at a time:
-    // takes, from bytes in the file's layout, record after record while each
-    // is short (every text with a one-byte prefix), has at least
-    // kLongestShortRecord + kTextSlack bytes from its start, fits its
-    // columns without their growing (the per-text appends grow them), and
-    // no more than maxRecords. A record in progress is dropped. Returns the
-    // bytes taken; loadedCount() tells the records.
-    static constexpr std::size_t kLongestShortRecord = 2 * 2 + 5 * (1 + 254);
-    std::size_t appendShortRecords(std::string_view bytes, std::size_t maxRecords);
+    // The bulk way, for a decoder that writes many records straight into
+    // the stores: the places of the records from loadedCount() on, valid
+    // until the table next changes. For each record the decoder writes both
+    // numbers and, column by column, the text's bytes at bytes + sizes and
+    // its end; then commitBulk. Nothing is checked: it keeps within
+    // capacities and kRecordCount, and stores house and building trimmed
+    // (trimmedAsStored).
+    struct BulkPlaces {
+        std::size_t next = 0;  // the index of the next record
+        std::array<char*, kTextFieldCount> bytes{};
+        std::array<std::size_t, kTextFieldCount> sizes{};       // bytes in use
+        std::array<std::size_t, kTextFieldCount> capacities{};  // bytes there are
+        std::array<std::uint32_t*, kTextFieldCount> ends{};     // ends[c][i]: one past record i's text
+        std::uint16_t* streetIndices = nullptr;
+        std::uint16_t* apartments = nullptr;
+    };
+    // Drops a record in progress.
+    BulkPlaces bulkPlaces() noexcept;
+    // Grows each column with less than `bytes` free past its texts; false,
+    // with nothing lost, when one cannot grow that far (4 GiB).
+    bool makeRoom(std::size_t bytes);
+    // Takes the next `count` records as written through bulkPlaces(); the
+    // columns' sizes follow from the last one's ends.
+    void commitBulk(std::size_t count) noexcept;
+    // A text as the table stores it: house without blanks at the right,
+    // building without them at either end.
+    static std::string_view trimmedAsStored(TextField field, std::string_view text) noexcept;
+
     // Sizes each column for all kRecordCount records at the rate of the
     // records loaded so far, so that a load seldom has to move a column;
     // never beyond what the bytes still to come could add.
@@ -120,20 +151,17 @@ private:
         std::unique_ptr<std::uint32_t[]> ends;  // ends[i]: one past the last byte of text i
         std::size_t count = 0;                  // texts in the column
     };
-    static constexpr std::size_t kFieldCount = 5;
-    struct ShortRun;  // the places appendShortRecords holds in locals
 
     Column& column(TextField field) noexcept { return columns_[static_cast<std::size_t>(field)]; }
     const Column& column(TextField field) const noexcept { return columns_[static_cast<std::size_t>(field)]; }
     void prepareSlot(Column& c);
     static void grow(Column& c, std::size_t needed);
     static void resize(Column& c, std::size_t capacity);
-    static std::string_view trimmed(TextField field, std::string_view text) noexcept;
     // The column's slot for the next record's text, and the text as stored.
     Column& slotFor(TextField field, std::string_view& text);
     void dropRecordInProgress() noexcept;
 
-    Column columns_[kFieldCount];
+    Column columns_[kTextFieldCount];
     // kRecordCount entries each, the first loaded_ in use; none is read
     // before it is written, so none is initialised.
     std::unique_ptr<std::uint16_t[]> streetIndices_;
@@ -153,7 +181,7 @@ inline RecordTable::Column& RecordTable::slotFor(TextField field, std::string_vi
     // begins) with one takes the call.
     if ((field == TextField::house || field == TextField::building) && !text.empty() &&
         (text.back() == ' ' || (field == TextField::building && text.front() == ' ')))
-        text = trimmed(field, text);
+        text = trimmedAsStored(field, text);
     return c;
 }
 
@@ -163,20 +191,6 @@ inline void RecordTable::appendText(TextField field, std::string_view text)
     if (text.size() > c.capacity - c.size)
         grow(c, text.size());
     CopyShortText(c.bytes.get() + c.size, text.data(), text.size());
-    c.size += text.size();
-    c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
-}
-
-inline void RecordTable::appendTextWithSlack(TextField field, std::string_view text)
-{
-    Column& c = slotFor(field, text);
-    // Room for the whole block; only the text's own bytes count as used.
-    if (text.size() + kTextSlack > c.capacity - c.size)
-        grow(c, text.size() + kTextSlack);
-    if (text.size() <= kTextSlack)
-        std::memcpy(c.bytes.get() + c.size, text.data(), kTextSlack);
-    else
-        std::memcpy(c.bytes.get() + c.size, text.data(), text.size());
     c.size += text.size();
     c.ends[c.count++] = static_cast<std::uint32_t>(c.size);
 }

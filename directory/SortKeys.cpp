@@ -74,7 +74,7 @@ std::uint32_t CollationWeight(unsigned char byte) noexcept
 void SortKeys::make(DirectoryView directory)
 {
     const RecordTable& records = directory.records;
-    const std::size_t count = RecordTable::size();
+    const std::size_t count = RecordTable::capacity();
     places_[kNameColumn] = Places(count, [&](std::uint16_t a, std::uint16_t b) {
         return AlphabeticallyBefore(records.text(TextField::name, a), records.text(TextField::name, b));
     });
