@@ -1,6 +1,7 @@
 #include "directory/RecordSearch.h"
 
 #include "directory/Cp1251.h"
+#include "directory/SimdScan.h"
 
 #include <algorithm>
 #include <array>
@@ -12,10 +13,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -46,96 +43,6 @@ std::string Fold(std::string_view text, const FoldTable& fold)
     std::transform(text.begin(), text.end(), out.begin(),
                    [&](char c) { return static_cast<char>(fold[static_cast<unsigned char>(c)]); });
     return out;
-}
-
-// The first occurrence of needle at or after from.
-std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from) noexcept
-{
-#if defined(__GLIBC__)
-    const void* hit = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
-#else
-    return haystack.find(needle, from);
-#endif
-}
-
-// Calls hit(at) for the occurrences of a non-empty needle in haystack, in
-// order; hit returns the position from which to look on (npos: stop), so
-// that it can skip the rest of a text. Sixteen positions at a time are
-// tested on the needle's first and last byte, and only where both agree are
-// the bytes between compared: several times the speed of memmem on these
-// short needles, and no call per hit.
-template <class Hit>
-void ForEachOccurrence(std::string_view haystack, std::string_view needle, const Hit& hit)
-{
-    constexpr std::size_t npos = std::string_view::npos;
-    const std::size_t n = needle.size();
-    const std::size_t size = haystack.size();
-    const char* const s = haystack.data();
-    std::size_t from = 0;  // the first position that may still start one
-    if (n == 1) {
-        while (from < size) {
-            const void* found = std::memchr(s + from, needle[0], size - from);
-            if (!found)
-                return;
-            from = hit(static_cast<std::size_t>(static_cast<const char*>(found) - s));
-        }
-        return;
-    }
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[n - 1]);
-    const auto candidates = [&](std::size_t at) {
-        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
-        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + n - 1));
-        return static_cast<std::uint32_t>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
-    };
-    // Thirty-two positions to a step: one branch where most steps hold no candidate.
-    for (; size >= n - 1 + 32 && i <= size - (n - 1 + 32); i += 32) {
-        std::uint32_t mask = candidates(i) | candidates(i + 16) << 16;
-        for (; mask != 0; mask &= mask - 1) {
-            const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
-            if (at < from || std::memcmp(s + at + 1, needle.data() + 1, n - 2) != 0)
-                continue;
-            from = hit(at);
-            if (from == npos)
-                return;
-        }
-        if (from > i + 32)
-            i = from - 32;  // the loop's step lands on from
-    }
-#endif
-    for (std::size_t at = std::max(i, from); at < size;) {
-        at = haystack.find(needle, at);
-        if (at == npos)
-            return;
-        at = hit(at);
-    }
-}
-
-// Calls found(i) for every i below count whose value equals target, in
-// order: eight values to a compare, and nothing more where none is equal.
-template <class Found>
-void ForEachEqual(const std::uint16_t* values, std::size_t count, std::uint16_t target, const Found& found)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi16(static_cast<short>(target));
-    for (; i + 8 <= count; i += 8) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted)));
-        while (mask != 0) {
-            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            found(i + bit / 2);
-            mask &= ~(3u << bit);  // each value sets two bits
-        }
-    }
-#endif
-    for (; i < count; ++i)
-        if (values[i] == target)
-            found(i);
 }
 
 // The apartment number whose "%u" text is exactly this one, if any.
@@ -445,7 +352,7 @@ private:
             scratch_ = Fold(text, *fold_);
             text = scratch_;
         }
-        return FindBytes(text, test.needle, 0) != std::string_view::npos;
+        return text.find(test.needle) != std::string_view::npos;
     }
 
     const RecordTable& records_;

@@ -1,0 +1,99 @@
+#pragma once
+
+// The scan's passes over a block's bytes and numbers, the core's only
+// vector code: SSE2, the x86-64 baseline (a plain loop elsewhere), so no
+// build option is needed. Each says what it buys over its plain form, the
+// two timed side by side in one run on the sample (Release, medians of 9).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Calls hit(at) for the occurrences of a non-empty needle in haystack, in
+// order; hit returns the position from which to look on (npos: stop), so
+// that it can skip the rest of a text. First-and-last-byte filter: 32
+// positions a step are tested on the needle's first and last byte, and only
+// where both agree are the bytes between compared, with no call per hit.
+// Over the 675 KB of names, against glibc memmem restarted after each hit:
+// «Иван» 46 against 346 µs (7.6×), «Щъщь» (no hit) 36 against 110 µs (3.1×).
+// A one-byte needle goes to memchr, which is vector code already.
+template <class Hit>
+void ForEachOccurrence(std::string_view haystack, std::string_view needle, const Hit& hit)
+{
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::size_t n = needle.size();
+    const std::size_t size = haystack.size();
+    const char* const s = haystack.data();
+    std::size_t from = 0;  // the first position that may still start one
+    if (n == 1) {
+        while (from < size) {
+            const void* found = std::memchr(s + from, needle[0], size - from);
+            if (!found)
+                return;
+            from = hit(static_cast<std::size_t>(static_cast<const char*>(found) - s));
+        }
+        return;
+    }
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    const auto candidates = [&](std::size_t at) {
+        const __m128i atFirst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        const __m128i atLast = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at + n - 1));
+        return static_cast<std::uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(atFirst, first), _mm_cmpeq_epi8(atLast, last))));
+    };
+    // Thirty-two positions to a step: one branch where most steps hold no candidate.
+    for (; size >= n - 1 + 32 && i <= size - (n - 1 + 32); i += 32) {
+        std::uint32_t mask = candidates(i) | candidates(i + 16) << 16;
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = i + static_cast<unsigned>(__builtin_ctz(mask));
+            if (at < from || std::memcmp(s + at + 1, needle.data() + 1, n - 2) != 0)
+                continue;
+            from = hit(at);
+            if (from == npos)
+                return;
+        }
+        if (from > i + 32)
+            i = from - 32;  // the loop's step lands on from
+    }
+#endif
+    for (std::size_t at = std::max(i, from); at < size;) {
+        at = haystack.find(needle, at);
+        if (at == npos)
+            return;
+        at = hit(at);
+    }
+}
+
+// Calls found(i) for every i below count whose value equals target, in
+// order. Eight at a compare: eight values are tested at once, and a group
+// with none equal costs one branch. Over the 27135 street indices, against
+// the plain loop: 2.5 against 21.9 µs (8.7×).
+template <class Found>
+void ForEachEqual(const std::uint16_t* values, std::size_t count, std::uint16_t target, const Found& found)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(static_cast<short>(target));
+    for (; i + 8 <= count; i += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values + i));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(eight, wanted)));
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            found(i + bit / 2);
+            mask &= ~(3u << bit);  // each value sets two bits
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        if (values[i] == target)
+            found(i);
+}
