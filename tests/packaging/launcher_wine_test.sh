@@ -10,6 +10,8 @@ program=$2
 cli=$3
 probe=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/wine-env
+. "$here/../../scripts/wine-env"
 state=${KESTO_WINE_STATE:?}
 DISPLAY=":$(cat "$state/display")"
 export DISPLAY
@@ -19,7 +21,7 @@ prefix=$work/xdg/kesto/wine
 kesto_pid=
 cleanup() {
   if [ -n "$kesto_pid" ] && kill -0 "$kesto_pid" 2>/dev/null; then kill "$kesto_pid" 2>/dev/null || true; fi
-  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix "$KESTO_WINESERVER" -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -37,7 +39,7 @@ kesto_pid=$!
 id=$(timeout 180 xdotool search --sync --name "^Телефонный справочник$" | head -1) ||
   fail "no search window within 180 s; the launcher wrote: $(cat "$work/output")"
 [ -d "$prefix/drive_c" ] || fail "no Wine prefix in $prefix"
-rows=$(WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 "$probe" rows 27135 60 | tr -d '\r') ||
+rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 60 | tr -d '\r') ||
   fail "the window lists $rows rows, not the 27135 of $work/data"
 echo "search window open through the launcher, $rows rows, prefix made in $prefix"
 
