@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstring>
 
-// Most directory texts are short: a few fixed-size moves, which may overlap,
-// instead of a call.
+// Overlapping moves: most directory texts are short, and a few fixed-size
+// moves, which may overlap, replace a call to memcpy. With the trimming
+// test and the stores left uninitialised, that took the load (then field by
+// field for every record) from 1851 to 1203 µs; today it serves the records
+// the decoder's runs decline and the appends of whole records.
 inline void CopyShortText(char* to, const char* from, std::size_t n) noexcept
 {
     if (n >= 16 && n <= 32) {
