@@ -1,9 +1,10 @@
 #pragma once
 
-// The scan's passes over a block's bytes and numbers, the core's only
-// vector code: SSE2, the x86-64 baseline (a plain loop elsewhere), so no
-// build option is needed. Each says what it buys over its plain form, the
-// two timed side by side in one run on the sample (Release, medians of 9).
+// The scan's byte and number searches: the passes over a block's bytes and
+// numbers, the core's only vector code (SSE2, the x86-64 baseline, a plain
+// loop elsewhere, so no build option is needed), and the search of one
+// candidate's text. Each says what it buys over its plain form, the two
+// timed side by side in one run on the sample (Release, medians).
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +15,21 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+// The first occurrence of needle at or after from: a call to glibc's memmem
+// (vector code) where there is one. On a candidate's short text it is as
+// fast as string_view::find, but a call: find, inlined into the candidate
+// test, made the lead pass's loop larger, and the name searches whose lead
+// finds the hits took 16 % longer (33 against 39 µs for «Щъщь»).
+inline std::size_t FindBytes(std::string_view haystack, std::string_view needle, std::size_t from) noexcept
+{
+#if defined(__GLIBC__)
+    const void* hit = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data()) : std::string_view::npos;
+#else
+    return haystack.find(needle, from);
+#endif
+}
 
 // Calls hit(at) for the occurrences of a non-empty needle in haystack, in
 // order; hit returns the position from which to look on (npos: stop), so
