@@ -66,7 +66,7 @@ cp "$work/data/UUUU.str" "$work/cases/uuuu.STR"
 kesto_pid=$!
 id=$(timeout 180 xdotool search --sync --name "^Телефонный справочник$" | head -1) ||
   fail "no search window on TEST.ttt and uuuu.STR within 180 s; the launcher wrote: $(cat "$work/output")"
-rows=$(WINEPREFIX=$prefix WINEDEBUG=-all /usr/lib/wine/wine64 "$probe" rows 27135 60 | tr -d '\r') ||
+rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 60 | tr -d '\r') ||
   fail "the window lists $rows rows of TEST.ttt, not 27135"
 xdotool windowfocus --sync "$id"
 xdotool key Escape

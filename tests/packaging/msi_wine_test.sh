@@ -15,18 +15,21 @@ icon=$5
 license=$6
 probe=$7
 version=$8
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/wine-env
+. "$here/../../scripts/wine-env"
 state=${KESTO_WINE_STATE:?}
 DISPLAY=":$(cat "$state/display")"
 work=$(mktemp -d)
 # No desktop menu entries written into the home folder for the shortcut.
 export DISPLAY WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LC_ALL=C.UTF-8
 cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  "$KESTO_WINESERVER" -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wine() { /usr/lib/wine/wine64 "$@"; }
+wine() { "$KESTO_WINE" "$@"; }
 
 drive=$WINEPREFIX/drive_c
 programs=$drive/Program\ Files/Kesto
@@ -44,7 +47,7 @@ find_shortcut() {
 }
 
 wine wineboot -i >/dev/null 2>&1
-/usr/lib/wine/wineserver -w
+"$KESTO_WINESERVER" -w
 mkdir "$work/sample"
 (cd "$work/sample" && wine "$probe" write-sample)
 "$make_msi" "$work/kesto.msi" "$version" "$program" "$cli" "$readme" "$work/sample" "$icon" "$license"
@@ -129,7 +132,7 @@ echo "$later replaced $version"
 # 4. Removed: nothing left.
 wine msiexec /x "$next" /qn || fail "msiexec /x: $?"
 gone
-/usr/lib/wine/wineserver -w
+"$KESTO_WINESERVER" -w
 listing >"$work/after"
 diff "$work/before" "$work/after" >"$work/left" || fail "the removal left on the disk:
 $(cat "$work/left")"

@@ -124,7 +124,7 @@ TEST_F(CriteriaTypingTest, TypingAfterTheAboutBoxReplacesTheWildcard)
 TEST_F(CriteriaTypingTest, ANameLongerThanTheBoxIsKeptWholeAndFoundExactly)
 {
     std::string name;  // the longest of the sample
-    for (std::size_t r = 0; r < RecordTable::size(); ++r)
+    for (std::size_t r = 0; r < RecordTable::capacity(); ++r)
         if (const std::string_view text = sample.records.text(TextField::name, r); text.size() > name.size())
             name = text;
     ASSERT_GE(name.size(), 40u);
