@@ -13,17 +13,20 @@ ui_test=$2
 program=$3
 probe=$4
 out=$5
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/../../scripts/wine-env
+. "$here/../../scripts/wine-env"
 state=${KESTO_WINE_STATE:?}
 DISPLAY=":$(cat "$state/display")"
 work=$(mktemp -d)
 export DISPLAY WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 cleanup() {
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  "$KESTO_WINESERVER" -k 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-wine() { /usr/lib/wine/wine64 "$@"; }
+wine() { "$KESTO_WINE" "$@"; }
 
 mkdir -p "$out" "$work/sample"
 wine wineboot -i >/dev/null 2>&1
@@ -31,7 +34,7 @@ wine wineboot -i >/dev/null 2>&1
 
 for dpi in 96 120 144 192; do
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-  /usr/lib/wine/wineserver -k  # the next program reads the scale afresh
+  "$KESTO_WINESERVER" -k  # the next program reads the scale afresh
   (cd "$work" && wine "$ui_test" --gtest_filter=TemplateTexts.EveryStaticTextAndCheckBoxFitsItsControl) \
     >"$work/fit-$dpi.txt" 2>&1 || fail "at $dpi DPI a text does not fit: $(grep -A3 Failure "$work/fit-$dpi.txt")"
   (cd "$work" && wine "$scale_test") >"$work/scale-$dpi.txt" 2>&1 ||
@@ -50,11 +53,11 @@ for dpi in 96 120 144 192; do
   fi
 
   # The program as a user starts it, splash and all, for the eye.
-  (cd "$work/sample" && exec /usr/lib/wine/wine64 "$program" >/dev/null 2>&1) &
+  (cd "$work/sample" && exec "$KESTO_WINE" "$program" >/dev/null 2>&1) &
   rows=$(wine "$probe" rows 27135 120 | tr -d '\r') || fail "at $dpi DPI the window lists $rows rows"
   wine "$probe" paint || fail "at $dpi DPI the window was not painted"
   xwd -root -silent | convert xwd:- "$out/kesto-$dpi.png"
-  /usr/lib/wine/wineserver -k
+  "$KESTO_WINESERVER" -k
   wait || true
   echo "$dpi DPI: texts fit, columns as at 96, $rows rows; $out/kesto-$dpi.png"
 done
