@@ -23,7 +23,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 std::string CliCsv(const Directory& directory, const std::vector<std::uint16_t>& indices)
 {
     std::ostringstream out;
-    WriteRecords(out, directory, indices, OutputFormat::csv, TextEncoding::utf8, RowFields::listColumns);
+    WriteRecords(out, directory, indices, OutputFormat::csv, TextEncoding::utf8, RowShape{});
     return std::string(kByteOrderMark) + out.str();
 }
 
