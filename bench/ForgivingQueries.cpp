@@ -132,18 +132,36 @@ std::string Address(const Directory& dir, std::size_t r, Draws& d)
     const std::uint16_t apartment = t.apartment(r);
     const bool hasBuilding = building != "0";
     if (d.below(2) == 0) {  // the labels, commas and blanks
-        std::string out = Cp("ул. ") + street + Cp(", д. ") + house + suffix;
+        std::string out = Cp("ул. ");
+        out.append(street).append(Cp(", д. ")).append(house).append(suffix);
         if (hasBuilding)
             out += Cp(", корп. ") + building;
         if (apartment != 0)
-            out += Cp(", кв. ") + std::to_string(apartment);
+            out.append(Cp(", кв. ")).append(std::to_string(apartment));
         return out;
     }
-    std::string out = street + " " + house + suffix;  // glued: «Ленина 24в», «94к2-15»
+    std::string out = street;  // glued: «Ленина 24в», «94к2-15»
+    out.append(" ").append(house).append(suffix);
     if (hasBuilding)
         out += Cp("к") + building;
     if (apartment != 0)
-        out += "-" + std::to_string(apartment);
+        out.append("-").append(std::to_string(apartment));
+    return out;
+}
+
+// Pieces of the phone with what stands between them: {2, "-"} is the
+// first two digits, then a hyphen.
+std::string Spliced(const std::string& phone, std::initializer_list<std::pair<std::size_t, const char*>> cuts,
+                    const char* before = "")
+{
+    std::string out = before;
+    std::size_t from = 0;
+    for (const auto& [to, separator] : cuts) {
+        out.append(phone, from, to - from);
+        out.append(separator);
+        from = to;
+    }
+    out.append(phone, from, std::string::npos);
     return out;
 }
 
@@ -152,10 +170,10 @@ std::string PhoneWithSeparators(const std::string& phone, Draws& d)
     if (phone.size() != 6)
         return phone;
     switch (d.below(4)) {
-    case 0: return phone.substr(0, 2) + "-" + phone.substr(2, 2) + "-" + phone.substr(4);
-    case 1: return phone.substr(0, 2) + " " + phone.substr(2, 2) + " " + phone.substr(4);
-    case 2: return phone.substr(0, 3) + "-" + phone.substr(3);
-    default: return "(" + phone.substr(0, 2) + ") " + phone.substr(2, 2) + "-" + phone.substr(4);
+    case 0: return Spliced(phone, {{2, "-"}, {4, "-"}});
+    case 1: return Spliced(phone, {{2, " "}, {4, " "}});
+    case 2: return Spliced(phone, {{3, "-"}});
+    default: return Spliced(phone, {{2, ") "}, {4, "-"}}, "(");
     }
 }
 

@@ -100,39 +100,54 @@ void WordIndex::build(const RecordTable& records, const StreetTable& streets)
     }
     FillLists(wordOfStreet, streets.names.size(), streetIds_);
 
-    std::vector<std::pair<std::uint32_t, std::uint16_t>> recordOfWord;
     std::vector<std::pair<std::uint16_t, std::uint16_t>> recordOfStreet;
     nameStarts_.reserve(records.loadedCount() + 1);
     nameStarts_.push_back(0);
     nameIds_.reserve(records.loadedCount() * 3);
-    recordOfWord.reserve(records.loadedCount() * 3);
     recordOfStreet.reserve(records.loadedCount());
     std::string folded;
     for (std::size_t r = 0; r < records.loadedCount(); ++r) {
-        const auto record = static_cast<std::uint16_t>(r);
         FoldInto(records.text(TextField::name, r), folded);
         const std::size_t first = nameIds_.size();
-        ForEachWord(folded, [&](std::string_view w) {
-            const std::uint32_t id = dictionary.idOf(w, words_, wordEnds_);
-            nameIds_.push_back(id);
-            // A word twice in one name stands once in the word's list.
-            if (std::find(nameIds_.begin() + static_cast<std::ptrdiff_t>(first), nameIds_.end() - 1, id) ==
-                nameIds_.end() - 1)
-                recordOfWord.emplace_back(id, record);
-        });
+        ForEachWord(folded, [&](std::string_view w) { nameIds_.push_back(dictionary.idOf(w, words_, wordEnds_)); });
         nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
         mostWords_ = std::max(mostWords_, nameIds_.size() - first);
         const std::uint16_t street = records.streetIndex(r);
         if (street < streets.names.size())
-            recordOfStreet.emplace_back(street, record);
+            recordOfStreet.emplace_back(street, static_cast<std::uint16_t>(r));
     }
     mostWords_ += mostStreetWords;
-    FillLists(recordOfWord, wordCount(), recordsByWord_);
+    FillRecordsByWord();
     FillLists(streetOfWord, wordCount(), streetsByWord_);
     FillLists(recordOfStreet, streets.names.size(), recordsByStreet_);
-    nameIds_.shrink_to_fit();
     words_.shrink_to_fit();
     wordEnds_.shrink_to_fit();
+}
+
+// Each word's records straight from the records' word lists, counted and
+// then placed; a word twice in one name stands once in the word's list.
+void WordIndex::FillRecordsByWord()
+{
+    std::vector<std::uint32_t> lastRecord(wordCount(), 0xFFFFFFFF);
+    std::vector<std::uint32_t>& starts = recordsByWord_.starts;
+    starts.assign(wordCount() + 1, 0);
+    for (std::size_t r = 0; r + 1 < nameStarts_.size(); ++r)
+        for (std::uint32_t id : nameWords(r))
+            if (lastRecord[id] != r) {
+                lastRecord[id] = static_cast<std::uint32_t>(r);
+                ++starts[id + 1];
+            }
+    for (std::size_t w = 0; w < wordCount(); ++w)
+        starts[w + 1] += starts[w];
+    recordsByWord_.items.resize(starts.back());
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    std::fill(lastRecord.begin(), lastRecord.end(), 0xFFFFFFFF);
+    for (std::size_t r = 0; r + 1 < nameStarts_.size(); ++r)
+        for (std::uint32_t id : nameWords(r))
+            if (lastRecord[id] != r) {
+                lastRecord[id] = static_cast<std::uint32_t>(r);
+                recordsByWord_.items[next[id]++] = static_cast<std::uint16_t>(r);
+            }
 }
 
 std::string_view WordIndex::word(std::uint32_t id) const noexcept

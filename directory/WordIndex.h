@@ -56,6 +56,8 @@ private:
         std::size_t bytes() const noexcept { return starts.capacity() * 4 + items.capacity() * sizeof(T); }
     };
 
+    void FillRecordsByWord();
+
     std::string words_;                    // the distinct words end to end
     std::vector<std::uint32_t> wordEnds_;  // one past each word's last byte
     std::vector<std::uint32_t> nameStarts_;
