@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TestDriver* running = nullptr;
@@ -63,7 +65,7 @@ INPUT Key(WORD virtualKey, bool up)
 
 }  // namespace
 
-TestDriver::TestDriver(UINT intervalMs, DWORD timeoutMs) : interval_(intervalMs), timeout_(timeoutMs) {}
+TestDriver::TestDriver(UINT intervalMs, DWORD stepTimeoutMs) : interval_(intervalMs), timeout_(stepTimeoutMs) {}
 
 TestDriver::~TestDriver()
 {
@@ -90,7 +92,7 @@ TestDriver& TestDriver::ThenDo(std::function<void()> action)
 void TestDriver::Start()
 {
     running = this;
-    started_ = ::GetTickCount();
+    stepStarted_ = ::GetTickCount();
     timer_ = ::SetTimer(nullptr, 0, interval_, &TestDriver::Tick);
 }
 
@@ -104,9 +106,9 @@ void TestDriver::RunStep()
 {
     if (running_ || Finished())
         return;  // a step that runs a loop of its own gets no tick inside it
-    if (timedOut_ || ::GetTickCount() - started_ > timeout_) {
+    if (timedOut_ || ::GetTickCount() - stepStarted_ > timeout_) {
         if (!timedOut_)
-            ADD_FAILURE() << "test driver timed out at step " << next_;
+            ADD_FAILURE() << "test driver timed out at step " << next_ << ", which waited " << timeout_ << " ms";
         timedOut_ = true;
         CloseThreadWindows();  // until the test's modal loops have ended
         return;
@@ -114,8 +116,10 @@ void TestDriver::RunStep()
     running_ = true;
     const bool done = steps_[next_]();
     running_ = false;
-    if (done)
+    if (done) {
         ++next_;
+        stepStarted_ = ::GetTickCount();
+    }
 }
 
 static BOOL CALLBACK PostClose(HWND window, LPARAM)
@@ -187,10 +191,38 @@ void PressAltWith(wchar_t character)
 
 namespace {
 
+// A press of the same button at the same spot within the double-click time
+// of the last one is a double click, not a second click: a heading clicked
+// twice would then not sort the second time. So a click waits out the rest
+// of that time first (the system stamps input when it is sent).
+struct Press {
+    POINT at{};
+    DWORD button = 0;
+    DWORD tick = 0;
+};
+
+Press& LastPress()
+{
+    static Press last;  // the last press this process sent
+    return last;
+}
+
+void WaitOutDoubleClick(POINT screen, DWORD down)
+{
+    const Press& last = LastPress();
+    const bool sameSpot = std::abs(screen.x - last.at.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+                          std::abs(screen.y - last.at.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK);
+    const DWORD pause = ::GetDoubleClickTime() + 50;
+    const DWORD since = ::GetTickCount() - last.tick;
+    if (last.button == down && sameSpot && since < pause)
+        ::Sleep(pause - since);
+}
+
 // A move to the point, then one press and release of a button there; held,
 // if any, is down around the click.
 void Click(POINT screen, DWORD down, DWORD up, WORD held = 0)
 {
+    WaitOutDoubleClick(screen, down);
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     std::vector<INPUT> inputs(3);
@@ -207,6 +239,7 @@ void Click(POINT screen, DWORD down, DWORD up, WORD held = 0)
         inputs.push_back(Key(held, true));
     }
     Send(std::move(inputs));
+    LastPress() = {screen, down, ::GetTickCount()};
 }
 
 }  // namespace

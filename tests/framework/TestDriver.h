@@ -8,12 +8,14 @@
 
 // Drives a window from inside its own modal loop: a thread timer runs the
 // steps in turn; a step returning false is tried again at the next tick
-// (so a step can wait for a window to appear). Gives up after a time-out.
+// (so a step can wait for a window to appear). Gives up when one step has
+// waited longer than the time-out: a ceiling for a step that will never
+// hold, not a guess at how long the steps take together.
 class TestDriver {
 public:
     using Step = std::function<bool()>;
 
-    explicit TestDriver(UINT intervalMs = 20, DWORD timeoutMs = 20000);
+    explicit TestDriver(UINT intervalMs = 20, DWORD stepTimeoutMs = 60000);
     ~TestDriver();
     TestDriver(const TestDriver&) = delete;
     TestDriver& operator=(const TestDriver&) = delete;
@@ -33,7 +35,7 @@ private:
     std::size_t next_ = 0;
     UINT interval_;
     DWORD timeout_;
-    DWORD started_ = 0;
+    DWORD stepStarted_ = 0;  // when the step now due was first tried
     UINT_PTR timer_ = 0;
     bool running_ = false;
     bool timedOut_ = false;

@@ -51,6 +51,13 @@ int SortArrow(HWND list, int column)
     return item.fmt & (HDF_SORTUP | HDF_SORTDOWN);
 }
 
+std::wstring BoxText(HWND box)
+{
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(box)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 std::wstring ClipboardText()
 {
     std::wstring text;
@@ -515,9 +522,17 @@ TEST_F(ResultsListTest, SearchAsYouTypeSearchesAfterAPauseInTyping)
     criteria.streetText = street;
     const ResultList hits = sample.Search(criteria);
     DWORD typed = 0;
+    // The pause is counted from when the box holds every key typed, not from
+    // when the keys were sent: on a busy machine they may come much later.
+    const auto boxHoldsStreet = [&] {
+        if (BoxText(Item(IDC_STREET_BOX)) != Cp1251ToWide(street))
+            return false;
+        typed = ::GetTickCount();
+        return true;
+    };
     WhenShown()
         .ThenDo([&] { Type(IDC_STREET_BOX, Cp1251ToWide(street)); })
-        .ThenDo([&] { typed = ::GetTickCount(); })
+        .Then(boxHoldsStreet)
         .Then([&] { return ::GetTickCount() - typed > 400; })
         .ThenDo([&] {
             EXPECT_EQ(RowCount(List()), 27135) << "typing alone does not search while the option is off";
