@@ -35,7 +35,7 @@ std::string Utf8(const std::wstring& text)
 std::wstring TextOf(HWND window)
 {
     wchar_t text[512] = {};
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 2000, nullptr);
+    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_BLOCK, 60000, nullptr);
     return text;
 }
 

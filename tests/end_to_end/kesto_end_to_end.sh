@@ -44,23 +44,23 @@ focus_search_window() {
 mkdir "$work/sample"
 (cd "$work/sample" && "$wine_run" "$probe" write-sample)
 start_kesto "$work/sample"
-rows=$(cd "$work/sample" && "$wine_run" "$probe" rows 27135 60) || fail "no search window with 27135 rows (saw $rows)"
+rows=$(cd "$work/sample" && "$wine_run" "$probe" rows 27135 120) || fail "no search window with 27135 rows (saw $rows)"
 echo "search window open with $rows rows"
 { read -r street; read -r hits; } < <(cd "$work/sample" && "$wine_run" "$probe" street 7 | tr -d '\r')
 focus_search_window
 xdotool key --delay 100 Tab Tab          # phone box, name box, street box
 xdotool type --delay 60 "$street"
 xdotool key Return
-rows=$(cd "$work/sample" && "$wine_run" "$probe" rows "$hits" 20) || fail "after searching «$street»: $rows rows, wanted $hits"
+rows=$(cd "$work/sample" && "$wine_run" "$probe" rows "$hits" 120) || fail "after searching «$street»: $rows rows, wanted $hits"
 echo "«$street»: $rows rows"
 xdotool key Escape
-wait_for_exit 20 || fail "Escape did not end the program"
+wait_for_exit 120 || fail "Escape did not end the program"
 echo "Escape ended the program"
 
 # 2. In a folder without test.TTT: the error box, and after OK the program ends.
 mkdir "$work/empty"
 start_kesto "$work/empty"
-box=$(cd "$work/empty" && "$wine_run" "$probe" box 60 | tr -d '\r') || fail "no message box"
+box=$(cd "$work/empty" && "$wine_run" "$probe" box 120 | tr -d '\r') || fail "no message box"
 caption=$(sed -n 1p <<<"$box")
 text=$(sed -n 2p <<<"$box")
 [ "$caption" = "Kesto" ] || fail "box caption «$caption»"
@@ -69,5 +69,5 @@ echo "box «$caption»: «$text»"
 id=$(xdotool search --sync --name "^Kesto$" | head -1)
 xdotool windowfocus --sync "$id"
 xdotool key Return
-wait_for_exit 20 || fail "OK in the box did not end the program"
+wait_for_exit 120 || fail "OK in the box did not end the program"
 echo "OK ended the program"

@@ -27,7 +27,8 @@ inline void PumpOne(MSG& msg)
 }
 
 // Runs the loop until done() holds or timeoutMs have passed; whether done() held.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000)
+// The time-out is a ceiling for a condition that will never hold.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 60000)
 {
     const DWORD start = ::GetTickCount();
     while (!done()) {
@@ -41,6 +42,24 @@ inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
+}
+
+// Runs the loop until the input and posted messages queued so far are all
+// handled: what they were to do is done, however slowly the machine runs.
+inline bool PumpUntilQuiet()
+{
+    return PumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0; });
+}
+
+// Runs the loop until the mouse is at the point and its moves are handled.
+inline bool PumpUntilMouseAt(POINT at)
+{
+    return PumpUntil([at] {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        return cursor.x == at.x && cursor.y == at.y &&
+               HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) == 0;
+    });
 }
 
 // Runs the loop for a while, whatever happens.

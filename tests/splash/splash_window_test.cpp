@@ -124,7 +124,7 @@ TEST_F(SplashWindow, ShowsTopmostCentredHoldingTheMouseCutToItsOutline)
     ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
     const HWND window = splash->GetSafeHwnd();
     ASSERT_TRUE(::IsWindow(window));
-    PumpFor(100);
+    ASSERT_TRUE(PumpUntilQuiet());
 
     EXPECT_TRUE(::IsWindowVisible(window));
     const LONG_PTR exStyle = ::GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -199,7 +199,7 @@ TEST_F(SplashWindow, PressHidesItAndGoesNoFurther)
         const POINT at = press.besideThePicture ? POINT{rect.left - 40, rect.top + 20}
                                                 : POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
         MoveMouse(at);
-        PumpFor(150);
+        ASSERT_TRUE(PumpUntilMouseAt(at));
         ASSERT_FALSE(Gone()) << "a mouse move hid it";
         ASSERT_EQ(::GetFocus(), window);
 
@@ -208,7 +208,7 @@ TEST_F(SplashWindow, PressHidesItAndGoesNoFurther)
         EXPECT_EQ(ObservedSplash::destroyed, 1);
         EXPECT_FALSE(::IsWindow(window));
         SendInputs(press.up);
-        PumpFor(100);
+        EXPECT_TRUE(PumpUntilQuiet());
         EXPECT_EQ(backdrop.presses, 0) << "the press went on past the splash";
         if (!Gone())
             CShapedSplashWnd::instance->SetTimeout(0);
@@ -221,11 +221,12 @@ TEST_F(SplashWindow, MovesAndReleasesDoNotHideIt)
     ObservedSplash* splash = PrepareObserved();
     ASSERT_TRUE(splash->ShowSplash(-1, nullptr, nullptr));
     const RECT rect = WindowRect(splash->GetSafeHwnd());
-    for (POINT at : {POINT{rect.left + 100, rect.top + 100}, POINT{rect.left - 30, rect.top - 30}, POINT{600, 20}})
+    const POINT last{600, 20};
+    for (POINT at : {POINT{rect.left + 100, rect.top + 100}, POINT{rect.left - 30, rect.top - 30}, last})
         MoveMouse(at);
     SendInputs({MouseInput(MOUSEEVENTF_LEFTUP), MouseInput(MOUSEEVENTF_RIGHTUP), MouseInput(MOUSEEVENTF_MIDDLEUP),
                 KeyInput('B', true), KeyInput(VK_SHIFT, true)});
-    PumpFor(300);
+    ASSERT_TRUE(PumpUntilMouseAt(last));
     EXPECT_FALSE(Gone());
     EXPECT_TRUE(::IsWindowVisible(splash->GetSafeHwnd()));
     EXPECT_EQ(::GetCapture(), splash->GetSafeHwnd());
@@ -260,7 +261,7 @@ TEST_F(SplashWindow, TimeOutsStartTimerOne)
         ObservedSplash* splash = PrepareObserved();
         const DWORD shown = ::GetTickCount();
         ASSERT_TRUE(splash->ShowSplash(c.timeout, nullptr, nullptr));
-        ASSERT_TRUE(PumpUntil(Gone, 15000));
+        ASSERT_TRUE(PumpUntil(Gone));
         EXPECT_GE(::GetTickCount() - shown, c.atLeast);
     }
 }
@@ -273,7 +274,7 @@ TEST_F(SplashWindow, SetTimeoutRestartsTheCount)
     ASSERT_FALSE(Gone());
     const DWORD set = ::GetTickCount();
     EXPECT_TRUE(splash->SetTimeout(300));
-    ASSERT_TRUE(PumpUntil(Gone, 15000));
+    ASSERT_TRUE(PumpUntil(Gone));
     EXPECT_GE(::GetTickCount() - set, 250u);
 }
 
@@ -538,11 +539,11 @@ TEST_F(SplashWindow, ActivationKeepsOnlyTheMainWindowBeneathIt)
     };
     for (const Step step : {Step{main.GetSafeHwnd(), true}, Step{other.GetSafeHwnd(), false}}) {
         ::SetActiveWindow(window);
-        PumpFor(50);
+        ASSERT_TRUE(PumpUntilQuiet());
         ASSERT_EQ(::GetActiveWindow(), window);
         moves = 0;
         ::SetActiveWindow(step.activated);
-        PumpFor(50);
+        ASSERT_TRUE(PumpUntilQuiet());
         EXPECT_EQ(moves > 0, step.reasserted) << (step.reasserted ? "main window" : "other window") << ": "
                                               << moves << " moves";
     }
