@@ -40,7 +40,7 @@ std::string Here(const char* name)
 // programs, but splits their command line at every blank, quotes or not, and
 // its process handle does not wait for them: the command goes over in a
 // script, which leaves a mark when it is done.
-bool Host(const std::string& shellCommand, DWORD timeoutMs = 30000)
+bool Host(const std::string& shellCommand, DWORD timeoutMs = 120000)
 {
     const std::string script = Here("host-command.sh"), done = Here("host-command.done");
     std::filesystem::remove(done);
@@ -145,6 +145,10 @@ public:
 
     bool Started() const { return started; }
     bool WaitForExit(DWORD ms) const { return ::WaitForSingleObject(process.hProcess, ms) == WAIT_OBJECT_0; }
+    // Whether the program came to wait for input with nothing left queued:
+    // what was due to happen by now has happened. Asked without a message,
+    // which would reach the program while its picture is up.
+    bool Idle() const { return ::WaitForInputIdle(process.hProcess, 120000) == 0; }
 
     // The program's visible top-level windows, topmost first.
     std::vector<HWND> Windows() const
@@ -214,7 +218,8 @@ bool CentredOnWorkArea(HWND window)
            std::abs((rect.top + rect.bottom) - (area.top + area.bottom)) <= 2;
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 30000)
+// Polls until the condition holds; the time-out is a ceiling for one that never will.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 120000)
 {
     const DWORD start = ::GetTickCount();
     while (!condition()) {
@@ -223,6 +228,19 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 30000)
         ::Sleep(50);
     }
     return true;
+}
+
+// The screen once it has stopped changing: two shots in a row alike, and
+// what the test needs of it there.
+Screenshot SettledScreenshot(const std::string& path, const std::function<bool(const Screenshot&)>& ready)
+{
+    Screenshot last, shot;
+    const bool settled = WaitFor([&] {
+        last = std::move(shot);
+        shot = TakeScreenshot(path);
+        return shot.width > 0 && shot.rgb == last.rgb && ready(shot);
+    });
+    return settled ? shot : Screenshot{};
 }
 
 class SplashEndToEnd : public ::testing::Test {
@@ -257,18 +275,29 @@ TEST_F(SplashEndToEnd, SplashShowsOverTheDialogCutToItsOutlineUntilTheFirstClick
     ASSERT_TRUE(trace);
     const HRGN outline = RegionOf(*trace);
 
-    ::Sleep(500);  // let every window paint
-    const Screenshot withSplash = TakeScreenshot(Here("with-splash.ppm"));
-    ASSERT_GT(withSplash.width, 0) << "no screenshot";
+    // Every window painted: the screen still, the picture shown inside the outline.
+    const auto pictureShown = [&](const Screenshot& shot) {
+        int inside = 0, wrong = 0;
+        for (int y = 0; y < 312; ++y)
+            for (int x = 0; x < 360; ++x) {
+                const int sx = box.left + x, sy = box.top + y;
+                if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height || !::PtInRegion(outline, x, y))
+                    continue;
+                ++inside;
+                wrong += shot.At(sx, sy) != pixels.GetPixel(x, y, [&](std::uint32_t i) { return picture->ColourTableEntry(i); });
+            }
+        return wrong <= inside / 200;
+    };
+    const Screenshot withSplash = SettledScreenshot(Here("with-splash.ppm"), pictureShown);
+    ASSERT_GT(withSplash.width, 0) << "no still screenshot showing the picture";
 
     const POINT centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     Host("xdotool mousemove " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " click 1");
-    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(splash) || !::IsWindowVisible(splash); }, 15000))
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(splash) || !::IsWindowVisible(splash); }))
         << "the first click left the splash";
     EXPECT_TRUE(::IsWindowVisible(dialog)) << "the click reached the dialog";
     Host("xdotool mousemove 5 5");
-    ::Sleep(700);
-    const Screenshot without = TakeScreenshot(Here("without-splash.ppm"));
+    const Screenshot without = SettledScreenshot(Here("without-splash.ppm"), [](const Screenshot&) { return true; });
     ASSERT_EQ(without.width, withSplash.width);
 
     // Inside the outline the screen shows the picture; outside it, inside the
@@ -309,8 +338,9 @@ TEST_F(SplashEndToEnd, NoSplashOnTheCommandLineShowsOnlyTheDialog)
 {
     Kesto kesto(Here("sample"), L" /nosplash");
     ASSERT_TRUE(kesto.Started());
-    ASSERT_TRUE(WaitFor([&] { return kesto.Dialog() != nullptr; }));
-    ::Sleep(500);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = kesto.Dialog()) != nullptr; }));
+    ASSERT_TRUE(kesto.Idle()) << "the program's start-up never ended";
     EXPECT_EQ(kesto.Splash(), nullptr);
 }
 
@@ -352,7 +382,7 @@ TEST_F(SplashEndToEnd, EveryDataFileBoxCanBeSeenAndAnswered)
         std::wstring text;
         HWND box = nullptr;
         ASSERT_TRUE(WaitFor([&] { return (box = kesto.MessageBoxShowing(text)) != nullptr; }));
-        ::Sleep(300);  // time for a window to come over it, were one to
+        ASSERT_TRUE(kesto.Idle()) << "the program never waited for input with the box up";
         EXPECT_EQ(kesto.Windows().front(), box) << "a window of ours stands above the box";
         EXPECT_EQ(kesto.Splash(), nullptr) << "the picture is still up";
         if (c.damage == Damage::missing)
@@ -365,12 +395,11 @@ TEST_F(SplashEndToEnd, EveryDataFileBoxCanBeSeenAndAnswered)
         Host("xdotool mousemove " + std::to_string((boxRect.left + boxRect.right) / 2) + " " +
              std::to_string((boxRect.top + boxRect.bottom) / 2) + " sleep 0.5 key Return");
         if (c.damage == Damage::missing) {
-            EXPECT_TRUE(kesto.WaitForExit(20000)) << "Enter did not end the program";
+            EXPECT_TRUE(kesto.WaitForExit(120000)) << "Enter did not end the program";
             continue;
         }
         HWND dialog = nullptr;
-        ASSERT_TRUE(WaitFor([&] { return !kesto.MessageBoxShowing(text) && (dialog = kesto.Dialog()) != nullptr; },
-                            20000))
+        ASSERT_TRUE(WaitFor([&] { return !kesto.MessageBoxShowing(text) && (dialog = kesto.Dialog()) != nullptr; }))
             << "Enter did not close the box";
         EXPECT_TRUE(CentredOnWorkArea(dialog));
 
@@ -392,7 +421,7 @@ TEST_F(SplashEndToEnd, EveryDataFileBoxCanBeSeenAndAnswered)
              std::to_string((phoneBox.top + phoneBox.bottom) / 2) + " click 1");
         Host("xdotool type --delay 50 '" + criteria.phoneText + "' && xdotool key Return");
         const HWND list = ::GetDlgItem(dialog, 1000);
-        EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == hits.count; }, 20000))
+        EXPECT_TRUE(WaitFor([&] { return ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == hits.count; }))
             << "rows " << ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) << ", wanted " << hits.count;
         Host("xdotool mousemove 5 5");
     }
