@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,7 +24,9 @@ std::string Damaged(const std::string& file, const std::vector<std::size_t>& sta
 {
     const std::size_t begin = starts[entry];
     const std::size_t end = starts[std::min(entry + 1, starts.size() - 1)];
-    std::string out = file.substr(0, begin);
+    std::string out;
+    out.reserve(file.size() + payload.size());  // one allocation, not a copy per growth
+    out.append(file, 0, begin);
     out += payload;
     switch (splice) {
     case Splice::cutAndAppend: break;
@@ -49,15 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto splice = static_cast<Splice>((mode >> 1) & 3);
     const std::string_view payload = input.rest();
 
-    std::string recordBytes = valid.recordBytes;
-    std::string streetBytes = valid.streetBytes;
+    // Only the damaged file is copied; the other is read where it lies.
+    std::string damaged;
+    std::string_view recordBytes = valid.recordBytes;
+    std::string_view streetBytes = valid.streetBytes;
     std::size_t entry = 0;
     if (streetFile) {
         entry = entryChoice % (kStreetCount + 1);
-        streetBytes = Damaged(valid.streetBytes, valid.streetStarts, entry, splice, payload);
+        damaged = Damaged(valid.streetBytes, valid.streetStarts, entry, splice, payload);
+        streetBytes = damaged;
     } else {
         entry = entryChoice % (kRecordCount + 1);
-        recordBytes = Damaged(valid.recordBytes, valid.recordStarts, entry, splice, payload);
+        damaged = Damaged(valid.recordBytes, valid.recordStarts, entry, splice, payload);
+        recordBytes = damaged;
     }
 
     auto directory = std::make_unique<Directory>();

@@ -11,7 +11,7 @@
 
 #include "directory/Directory.h"
 #include "directory/RecordSearch.h"
-#include "tests/directory/PlainSearch.h"
+#include "fuzz/PlainOracle.h"
 
 #include <array>
 #include <cstddef>
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(progressCalls == kRecordCount / kProgressStep);
 
     // The plain test, record by record.
-    const std::vector<std::uint16_t> expected = plain::Search(criteria, d.records, d.streets);
+    const std::vector<std::uint16_t> expected = PlainHits(criteria, d.records, d.streets);
     FUZZ_CHECK(results->count == expected.size());
     for (std::size_t r = 0; r < expected.size(); ++r)
         FUZZ_CHECK(results->entries[r] == expected[r]);

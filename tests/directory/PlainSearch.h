@@ -74,22 +74,27 @@ inline std::vector<std::uint16_t> Search(const SearchCriteria& criteria, const R
                                          const StreetTable& streets)
 {
     const Fold fold = MakeFold(criteria.ignoreCase, criteria.yoAsYe);
-    const std::pair<TextField, const std::string*> tests[] = {
-        {TextField::phone, &criteria.phoneText}, {TextField::name, &criteria.nameText},
-        {TextField::house, &criteria.houseText}, {TextField::building, &criteria.buildingText},
-    };
+    // The wildcards are known before the first record: only the other texts are tested.
+    std::vector<std::pair<TextField, const std::string*>> tests;
+    for (const auto& test : {std::pair{TextField::phone, &criteria.phoneText}, std::pair{TextField::name, &criteria.nameText},
+                             std::pair{TextField::house, &criteria.houseText},
+                             std::pair{TextField::building, &criteria.buildingText}})
+        if (!IsWildcard(*test.second))
+            tests.push_back(test);
+    const bool anyApartment = IsWildcard(criteria.apartmentText);
+    const bool anyStreet = IsWildcard(criteria.streetText);
     std::vector<std::uint16_t> hits;
     for (std::size_t i = 0; i < records.loadedCount(); ++i) {
         bool meets = true;
         for (const auto& [field, text] : tests)
-            meets = meets && (IsWildcard(*text) || TextMeets(records.text(field, i), *text, criteria.similar, fold));
-        if (meets && !IsWildcard(criteria.apartmentText)) {
+            meets = meets && TextMeets(records.text(field, i), *text, criteria.similar, fold);
+        if (meets && !anyApartment) {
             char digits[8];  // "%u"
             const char* end = std::to_chars(digits, digits + sizeof digits, records.apartment(i)).ptr;
             meets = TextMeets(std::string_view(digits, static_cast<std::size_t>(end - digits)),
                               criteria.apartmentText, criteria.similar, fold);
         }
-        if (meets && !IsWildcard(criteria.streetText)) {
+        if (meets && !anyStreet) {
             const std::uint16_t street = records.streetIndex(i);
             meets = street < kStreetCount && TextMeets(streets.names[street], criteria.streetText, false, fold);
         }

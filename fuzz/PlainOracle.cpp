@@ -1,0 +1,9 @@
+#include "fuzz/PlainOracle.h"
+
+#include "tests/directory/PlainSearch.h"
+
+std::vector<std::uint16_t> PlainHits(const SearchCriteria& criteria, const RecordTable& records,
+                                     const StreetTable& streets)
+{
+    return plain::Search(criteria, records, streets);
+}
