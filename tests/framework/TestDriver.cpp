@@ -252,6 +252,7 @@ void ShiftClickAt(POINT screen) { Click(screen, MOUSEEVENTF_LEFTDOWN, MOUSEEVENT
 // arrive within the double-click time.
 void DoubleClickAt(POINT screen)
 {
+    WaitOutDoubleClick(screen, MOUSEEVENTF_LEFTDOWN);  // its first click a click of its own
     const int width = ::GetSystemMetrics(SM_CXSCREEN);
     const int height = ::GetSystemMetrics(SM_CYSCREEN);
     std::vector<INPUT> inputs(5);
@@ -264,6 +265,7 @@ void DoubleClickAt(POINT screen)
     for (std::size_t i = 1; i < inputs.size(); ++i)
         inputs[i].mi.dwFlags = (i % 2 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
     Send(std::move(inputs));
+    LastPress() = {screen, MOUSEEVENTF_LEFTDOWN, ::GetTickCount()};
 }
 
 void ClickOn(HWND window)
