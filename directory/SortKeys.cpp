@@ -32,6 +32,75 @@ bool AlphabeticallyBefore(std::string_view a, std::string_view b) noexcept
     });
 }
 
+// Alphabetical order, three ways: below 0 when a comes first.
+int CompareAlphabetically(std::string_view a, std::string_view b) noexcept
+{
+    const auto& w = Weights();
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const std::uint32_t x = w[static_cast<unsigned char>(a[i])];
+        const std::uint32_t y = w[static_cast<unsigned char>(b[i])];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
+
+// Runs of digits compared as numbers, the rest alphabetically: "2" before
+// "10", "1" before "1/3" before "10".
+int CompareNaturally(std::string_view a, std::string_view b) noexcept
+{
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            while (i < a.size() && a[i] == '0')
+                ++i;
+            while (j < b.size() && b[j] == '0')
+                ++j;
+            const std::size_t startA = i, startB = j;
+            while (i < a.size() && IsDigit(a[i]))
+                ++i;
+            while (j < b.size() && IsDigit(b[j]))
+                ++j;
+            const std::string_view x = a.substr(startA, i - startA), y = b.substr(startB, j - startB);
+            if (x.size() != y.size())
+                return x.size() < y.size() ? -1 : 1;
+            if (const int order = x.compare(y); order != 0)
+                return order < 0 ? -1 : 1;
+            continue;
+        }
+        if (const int order = CompareAlphabetically(a.substr(i, 1), b.substr(j, 1)); order != 0)
+            return order;
+        ++i;
+        ++j;
+    }
+    return (i < a.size()) - (j < b.size());
+}
+
+// An address by its parts: the street alphabetically, then the house, its
+// suffix, the building and the apartment, numbers as numbers. Records not
+// loaded come first, as empty addresses.
+bool AddressBefore(DirectoryView directory, std::size_t a, std::size_t b) noexcept
+{
+    const RecordTable& records = directory.records;
+    const bool loadedA = a < records.loadedCount(), loadedB = b < records.loadedCount();
+    if (loadedA != loadedB || !loadedA)
+        return loadedB && !loadedA;
+    if (const int order = CompareAlphabetically(directory.streets.nameAt(records.streetIndex(a)),
+                                                directory.streets.nameAt(records.streetIndex(b)));
+        order != 0)
+        return order < 0;
+    for (const TextField field : {TextField::house, TextField::houseSuffix, TextField::building})
+        if (const int order = CompareNaturally(records.text(field, a), records.text(field, b)); order != 0)
+            return order < 0;
+    return records.apartment(a) < records.apartment(b);
+}
+
 // The phone's digits as a number: leading zeros dropped, a longer number the larger.
 std::string DigitKey(std::string_view phone)
 {
@@ -83,10 +152,8 @@ void SortKeys::make(DirectoryView directory)
         keys[r] = DigitKey(records.text(TextField::phone, r));
     places_[kPhoneColumn] =
         Places(count, [&](std::uint16_t a, std::uint16_t b) { return NumericallyBefore(keys[a], keys[b]); });
-    for (std::size_t r = 0; r < count; ++r)
-        keys[r] = r < records.loadedCount() ? ComposeAddress(directory, r) : std::string();
     places_[kAddressColumn] =
-        Places(count, [&](std::uint16_t a, std::uint16_t b) { return AlphabeticallyBefore(keys[a], keys[b]); });
+        Places(count, [&](std::uint16_t a, std::uint16_t b) { return AddressBefore(directory, a, b); });
 }
 
 void SortEntries(DirectoryView directory, std::span<std::uint16_t> entries, int column)

@@ -8,8 +8,10 @@
 #include <vector>
 
 // Each record's place in the order of each list column, made once per load:
-// names and addresses in Russian alphabetical order (letter case ignored, ё
-// right after е), phones by their digits as a number. Records whose keys
+// names in Russian alphabetical order (letter case ignored, ё right after
+// е), addresses by street in that order and then by house, building and
+// apartment with their numbers as numbers, phones by their digits as a
+// number. Records whose keys
 // are equal share a place, so that a sort keeps them in file order.
 class SortKeys {
 public:

@@ -248,6 +248,10 @@ void CDirectoryDlg::FillCriteriaBoxes(StreetNames names)
 
 BOOL CDirectoryDlg::PreTranslateMessage(MSG* msg)
 {
+    // Enter in the results list does nothing: it would search again and lose
+    // the list's order and selection.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && msg->hwnd == listView.GetSafeHwnd())
+        return TRUE;
     // A click into a box's edit puts the caret where it lands, beside a lone
     // "*" too; once the button is up the "*" is selected again.
     if (msg->message == WM_LBUTTONUP)
@@ -405,12 +409,12 @@ LRESULT CDirectoryDlg::OnContextMenu(WPARAM wParam, LPARAM lParam)
     if (reinterpret_cast<HWND>(wParam) != listView.GetSafeHwnd())
         return Default();
     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    if (lParam == -1) {  // from the keyboard: at the list's top left
-        at = {0, 0};
-        ::ClientToScreen(listView, &at);
-    }
+    if (lParam == -1)  // from the keyboard
+        at = KeyboardMenuPoint(listView);
     CMenu menu;
     FillResultsMenu(menu, options);
+    EnableRowCommands(menu.GetSafeHmenu(), listView.GetItemCount(),
+                      static_cast<int>(listView.SendMessage(LVM_GETSELECTEDCOUNT)));
     menu.TrackPopupMenu(*this, at);
     return 0;
 }
@@ -509,6 +513,8 @@ void CDirectoryDlg::OnListDoubleClick(NMHDR*, LRESULT* result)
 void CDirectoryDlg::OnColumnClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
+    if (listView.GetItemCount() == 0)
+        return;  // nothing to sort: no arrow over «Ничего не найдено»
     sort.OnHeadingClick(listView, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, {results, streets, records});
 }
 

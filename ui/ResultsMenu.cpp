@@ -2,6 +2,8 @@
 
 #include "ui/ResultsCommands.h"
 
+#include <commctrl.h>
+
 #include <array>
 
 namespace {
@@ -58,4 +60,30 @@ bool ToggleOption(SearchOptions& options, UINT command)
         }
     }
     return false;
+}
+
+void EnableRowCommands(HMENU menu, int rows, int selectedRows)
+{
+    const auto enable = [menu](UINT id, bool can) {
+        ::EnableMenuItem(menu, id, MF_BYCOMMAND | (can ? MF_ENABLED : MF_GRAYED));
+    };
+    enable(IDM_COPY_ROWS, selectedRows > 0);
+    enable(IDM_COPY_PHONES, selectedRows > 0);
+    enable(IDM_SELECT_ALL, rows > 0);
+    enable(IDM_SAVE_RESULTS, rows > 0);
+}
+
+POINT KeyboardMenuPoint(HWND list)
+{
+    int row = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (row < 0)
+        row = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    POINT at{0, 0};
+    RECT rect{};
+    rect.left = LVIR_LABEL;
+    if (row >= 0 && ::SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE) &&
+        ::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)))
+        at = {rect.left, rect.bottom};
+    ::ClientToScreen(list, &at);
+    return at;
 }

@@ -17,3 +17,12 @@ void CheckOptionItems(HMENU menu, const SearchOptions& options);
 
 // Turns the option of a command over; false for a command that is no option.
 bool ToggleOption(SearchOptions& options, UINT command);
+
+// Greys what cannot act on the list as it stands: copying with no row
+// selected, selecting all and saving with no rows.
+void EnableRowCommands(HMENU menu, int rows, int selectedRows);
+
+// Where the menu opens from the keyboard (the context-menu key, Shift+F10):
+// at the focused row, else the first selected one, brought into view; at
+// the list's top left when no row is either.
+POINT KeyboardMenuPoint(HWND list);

@@ -78,7 +78,7 @@ TEST(SortKeys, NamesInRussianOrderCaseIgnoredYoBesideYeTiesInFileOrder)
     EXPECT_EQ(Sorted(keys, {7, 2, 6}, kNameColumn, true), (std::vector<std::uint16_t>{6, 2, 7}));
 }
 
-TEST(SortKeys, PhonesByTheirDigitsAsANumberAddressesAlphabetically)
+TEST(SortKeys, PhonesByTheirDigitsAsANumberAddressesByStreetAndHouse)
 {
     const auto d = Make({
         {"a", "9-99", 0, "2"},     // 0: 999
@@ -92,9 +92,60 @@ TEST(SortKeys, PhonesByTheirDigitsAsANumberAddressesAlphabetically)
     const std::vector<std::uint16_t> all{0, 1, 2, 3, 4};
     EXPECT_EQ(Sorted(keys, all, kPhoneColumn, true), (std::vector<std::uint16_t>{3, 2, 0, 4, 1}));
     EXPECT_EQ(Sorted(keys, all, kPhoneColumn, false), (std::vector<std::uint16_t>{1, 0, 4, 2, 3}));
-    // «Арбат  д.10 » < «Арбат  д.2 » < «Ленина  д.10 » < «Ленина  д.2 »
-    EXPECT_EQ(Sorted(keys, all, kAddressColumn, true), (std::vector<std::uint16_t>{1, 3, 2, 0, 4}));
+    // «Арбат  д.2 » < «Арбат  д.10 » < «Ленина  д.2 » < «Ленина  д.10 »
+    EXPECT_EQ(Sorted(keys, all, kAddressColumn, true), (std::vector<std::uint16_t>{3, 1, 0, 4, 2}));
     EXPECT_EQ(Sorted(keys, all, 3, true), all) << "no such column: left as it is";
+}
+
+// The street alphabetically; house, suffix, building and apartment with
+// their numbers compared as numbers.
+TEST(SortKeys, AddressesCompareHousesBuildingsAndApartmentsAsNumbers)
+{
+    struct Address {
+        std::uint16_t street;
+        const char* house;
+        const char* suffix;
+        const char* building;
+        std::uint16_t apartment;
+    };
+    const Address addresses[] = {
+        {0, "10", "", "0", 0},   // 0
+        {0, "1/3", "", "0", 0},  // 1
+        {0, "100", "", "0", 0},  // 2
+        {0, "1", "", "0", 0},    // 3
+        {0, "11", "", "0", 0},   // 4
+        {0, "2", "", "0", 115},  // 5
+        {0, "2", "", "0", 2},    // 6
+        {1, "5", "", "0", 0},    // 7: Арбат before Ленина
+        {0, "2", "", "10", 0},   // 8
+        {0, "2", "", "2", 0},    // 9
+        {0, "2", "а", "0", 0},   // 10
+        {0, "02", "", "0", 2},   // 11: the same number as 6
+    };
+    Directory d;
+    d.streets.names[0] = W("Ленина");
+    d.streets.names[1] = W("Арбат");
+    for (const Address& a : addresses) {
+        SubscriberRecord r;
+        r.streetIndex = a.street;
+        r.house = a.house;
+        r.houseSuffix = W(a.suffix);
+        r.building = a.building;
+        r.apartment = a.apartment;
+        d.records.append(r);
+    }
+    d.results.setIdentity();
+    SortKeys keys;
+    keys.make(d);
+    std::vector<std::uint16_t> all(std::size(addresses));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::uint16_t>(i);
+    const std::vector<std::uint16_t> up{7, 3, 1, 6, 11, 5, 9, 8, 10, 0, 4, 2};
+    EXPECT_EQ(Sorted(keys, all, kAddressColumn, true), up);
+    EXPECT_EQ(Sorted(keys, all, kAddressColumn, false), (std::vector<std::uint16_t>{2, 4, 0, 10, 8, 9, 5, 6, 11, 1, 3, 7}))
+        << "the other way, equal addresses still in file order";
+    // The records not loaded come first, as empty addresses.
+    EXPECT_EQ(Sorted(keys, {20000, 7, 3}, kAddressColumn, true), (std::vector<std::uint16_t>{20000, 7, 3}));
 }
 
 TEST(ResultsCsv, Utf8WithAMarkAHeaderAndQuotedFieldsWhereNeeded)
