@@ -248,9 +248,10 @@ void CDirectoryDlg::FillCriteriaBoxes(StreetNames names)
 
 BOOL CDirectoryDlg::PreTranslateMessage(MSG* msg)
 {
-    // Enter in the results list does nothing: it would search again and lose
-    // the list's order and selection.
-    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && msg->hwnd == listView.GetSafeHwnd())
+    // Enter in a list with rows does nothing: it would search again and lose
+    // the list's order and selection. (On an empty list it searches an offer.)
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN && msg->hwnd == listView.GetSafeHwnd() &&
+        listView.GetItemCount() > 0)
         return TRUE;
     // A click into a box's edit puts the caret where it lands, beside a lone
     // "*" too; once the button is up the "*" is selected again.
