@@ -131,6 +131,7 @@ BOOL CDirectoryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetUpLayout();
+    rowCount.Attach(progress);
     AddAboutItem();
     SetIcon(icon, TRUE);
     SetIcon(icon, FALSE);
@@ -145,10 +146,12 @@ BOOL CDirectoryDlg::OnInitDialog()
         ReadStreetsAfterDamagedRecords(error, streets);
         FillCriteriaBoxes(StreetNames::readOnly);
         listView.SetItemCountEx(static_cast<int>(records.loadedCount()), LVSICF_NOINVALIDATEALL);
+        rowCount.Show(listView.GetItemCount());
         sort.MakeKeys({results, streets, records});
         throw;
     }
     FillCriteriaBoxes(StreetNames::all);
+    rowCount.Show(listView.GetItemCount());
     sort.MakeKeys({results, streets, records});
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }
@@ -323,6 +326,7 @@ void CDirectoryDlg::OnSearch()
 
     listView.DeleteAllItems();
     listView.SetItemCountEx(results.count, LVSICF_NOINVALIDATEALL);
+    rowCount.Show(results.count);
     bar.SetPos(0);
     sort.Clear(listView);  // the hits stand in file order
     wait.Restore();

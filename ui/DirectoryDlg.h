@@ -7,6 +7,7 @@
 
 #include "ui/AnchoredLayout.h"
 #include "ui/ResultsSort.h"
+#include "ui/RowCountBar.h"
 #include "ui/SearchOptions.h"
 
 #include "directory/ForgivingSearch.h"
@@ -46,6 +47,8 @@ public:
     UINT dpi = 96;  // the scale the list's pixel sizes are set for
     // The window grows: the list with it, the column on the right along.
     CAnchoredLayout layout;
+    // How many rows the list holds, in the idle progress bar.
+    CRowCountBar rowCount;
     // After a strict search that found nothing: the record the forgiving
     // search ranks first, offered below «Ничего не найдено».
     std::optional<std::uint16_t> suggestion;
