@@ -500,6 +500,15 @@ TEST_F(ResultsListTest, SaveResultsAsksForAFileWithTheSaveDialog)
             const MessageBoxSeen seen = FindMessageBox();
             if (!seen.window || ::GetForegroundWindow() != seen.window)
                 return false;
+            // The file types offered: CSV, and every file.
+            HWND types = ::GetDlgItem(seen.window, 0x470);  // cmb1, the dialog's file-type box
+            std::vector<std::wstring> offered;
+            for (int i = 0; i < static_cast<int>(::SendMessageW(types, CB_GETCOUNT, 0, 0)); ++i) {
+                wchar_t item[64] = {};
+                ::SendMessageW(types, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
+                offered.push_back(item);
+            }
+            EXPECT_EQ(offered, (std::vector<std::wstring>{L"CSV (*.csv)", L"Все файлы (*.*)"}));
             PressKeyChord(VK_CONTROL, 'A');
             TypeText(target.wstring());
             return true;
