@@ -12,8 +12,11 @@ namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
-constexpr std::string_view kWhatImportReads =
-    "import читает csv (kesto-cli dump --format csv) или книгу xlsx";
+std::string WhatImportReads()
+{
+    return XlsxAvailable() ? "import читает csv (kesto-cli dump --format csv) или книгу xlsx"
+                           : "import читает csv (kesto-cli dump --format csv)";
+}
 
 // The length of the UTF-8 sequence at the start of text, 0 when it is none.
 std::size_t Utf8SequenceLength(std::string_view text)
@@ -157,7 +160,7 @@ TableRows ReadTableFile(std::string_view bytes, std::string_view name, std::opti
         if (!Utf16ToUtf8(bytes.substr(2), bytes.starts_with(kUtf16BeMark), utf8))
             return Refused(name, "после метки UTF-16 текст не в UTF-16");
     } else if (const std::string kind = ForeignKind(bytes); !kind.empty()) {
-        return Refused(name, "это " + kind + "; " + std::string(kWhatImportReads));
+        return Refused(name, "это " + kind + "; " + WhatImportReads());
     } else if (bytes.starts_with(kUtf8Mark) || encoding == TextEncoding::utf8 ||
                (encoding != TextEncoding::cp1251 && IsUtf8(bytes))) {
         // Text that is not UTF-8 when --encoding says it is: each field says so where it is.

@@ -182,7 +182,8 @@ def file_forms(cli, start):
         binary = f.read()
     json_dump = cli.run(["dump", "--data", "sample", "--format", "json"])[1]
     tsv_dump = cli.run(["dump", "--data", "sample"])[1]
-    expects = "; import читает csv (kesto-cli dump --format csv) или книгу xlsx"
+    # kesto-cli.exe reads no workbooks, and does not offer them.
+    expects = "; import читает csv (kesto-cli dump --format csv)" + ("" if cli.windows else " или книгу xlsx")
     foreign = [
         ("json", json_dump, "это json (kesto-cli dump --format json)" + expects),
         ("tsv dump", tsv_dump, "это вывод kesto-cli dump без --format (tsv, без строки заголовка)" + expects),
