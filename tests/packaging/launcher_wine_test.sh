@@ -26,6 +26,18 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The search window's id once it is mapped, or nothing after 180 s. Each look
+# is a search of its own: a window that Wine makes and drops meanwhile (the new
+# prefix's) ends one search with an X error, not the wait.
+search_window() {
+  local id
+  for _ in $(seq 1 1800); do
+    id=$(xdotool search --onlyvisible --name "^Телефонный справочник$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 
 mkdir -p "$work/root/bin" "$work/root/lib/kesto" "$work/data"
 cp "$launcher" "$work/root/bin/kesto"
@@ -36,7 +48,7 @@ cp "$program" "$work/root/lib/kesto/Kesto.exe"
 (cd / && exec env XDG_DATA_HOME="$work/xdg" WINEDEBUG= WINEDLLOVERRIDES= \
    "$work/root/bin/kesto" --data "$work/data" --nosplash >"$work/output" 2>&1) &
 kesto_pid=$!
-id=$(timeout 180 xdotool search --sync --name "^Телефонный справочник$" | head -1) ||
+id=$(search_window) ||
   fail "no search window within 180 s; the launcher wrote: $(cat "$work/output")"
 [ -d "$prefix/drive_c" ] || fail "no Wine prefix in $prefix"
 rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 60 | tr -d '\r') ||
@@ -64,7 +76,7 @@ cp "$work/data/UUUU.str" "$work/cases/uuuu.STR"
 (cd / && exec env XDG_DATA_HOME="$work/xdg" "$work/root/bin/kesto" --data "$work/cases" --nosplash \
    >"$work/output" 2>&1) &
 kesto_pid=$!
-id=$(timeout 180 xdotool search --sync --name "^Телефонный справочник$" | head -1) ||
+id=$(search_window) ||
   fail "no search window on TEST.ttt and uuuu.STR within 180 s; the launcher wrote: $(cat "$work/output")"
 rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 60 | tr -d '\r') ||
   fail "the window lists $rows rows of TEST.ttt, not 27135"
