@@ -247,7 +247,9 @@ private:
 
     // One pass over the records for which isHit decides. Sixteen at a time:
     // most chunks hold no hit and cost one test. With nothing left to test,
-    // each index is stored and counted only when it is a hit.
+    // each index is stored and counted only when it is a hit. Only a street
+    // text that several streets meet leads here, which no search of the
+    // bench takes: its gain is not measured.
     template <class Offer, class IsHit>
     void pass(std::size_t first, std::size_t last, ResultList& results, const Offer& offer, const IsHit& isHit)
     {
@@ -306,7 +308,9 @@ private:
         ForEachOccurrence(bytes, needle, [&](std::size_t at) {
             // The record whose text holds byte at: the first to end after it.
             // Hits are often close together, so a few records ahead are
-            // looked at before the rest of the block is searched.
+            // looked at before the rest of the block is searched. Against
+            // the binary search alone it measured within this machine's
+            // noise (two runs of 12 rounds, ±15 % either way).
             const std::size_t target = base + at;
             const std::size_t near = std::min(r + 4, last);
             while (r < near && ends[r] <= target)
