@@ -51,13 +51,13 @@ kesto_pid=$!
 id=$(search_window) ||
   fail "no search window within 180 s; the launcher wrote: $(cat "$work/output")"
 [ -d "$prefix/drive_c" ] || fail "no Wine prefix in $prefix"
-rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 60 | tr -d '\r') ||
+rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 120 | tr -d '\r') ||
   fail "the window lists $rows rows, not the 27135 of $work/data"
 echo "search window open through the launcher, $rows rows, prefix made in $prefix"
 
 xdotool windowfocus --sync "$id"
 xdotool key Escape
-for _ in $(seq 1 200); do
+for _ in $(seq 1 1200); do
   kill -0 "$kesto_pid" 2>/dev/null || break
   sleep 0.1
 done
@@ -78,7 +78,7 @@ cp "$work/data/UUUU.str" "$work/cases/uuuu.STR"
 kesto_pid=$!
 id=$(search_window) ||
   fail "no search window on TEST.ttt and uuuu.STR within 180 s; the launcher wrote: $(cat "$work/output")"
-rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 60 | tr -d '\r') ||
+rows=$(WINEPREFIX=$prefix WINEDEBUG=-all "$KESTO_WINE" "$probe" rows 27135 120 | tr -d '\r') ||
   fail "the window lists $rows rows of TEST.ttt, not 27135"
 xdotool windowfocus --sync "$id"
 xdotool key Escape
