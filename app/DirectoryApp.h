@@ -10,8 +10,4 @@ public:
     ~CDirectoryApp() override;
 
     BOOL InitInstance() override;  // always FALSE: the program ends with the dialog
-
-    const MessageMap* GetMessageMap() const override { return &messageMap; }
-    static const MessageEntry messageEntries[];
-    static const MessageMap messageMap;
 };

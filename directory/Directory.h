@@ -5,15 +5,15 @@
 #include "directory/StreetTable.h"
 
 // The whole directory in memory: the result list, the street names and the
-// records, in the order in which the search window holds them.
+// records.
 struct Directory {
     ResultList results;
     StreetTable streets;
     RecordTable records;
 };
 
-// The three tables wherever they are held: in a Directory, or as members of
-// the search window itself. Refers to them; copies nothing. The loader fills
+// The three tables wherever they are held: in a Directory, or as three
+// members of a holder's own. Refers to them; copies nothing. The loader fills
 // the tables through it.
 struct DirectoryRef {
     ResultList& results;

@@ -204,6 +204,3 @@ inline std::string_view RecordTable::text(TextField field, std::size_t index) co
     const std::size_t begin = index == 0 ? 0 : c.ends[index - 1];
     return std::string_view(c.bytes.get() + begin, c.ends[index] - begin);
 }
-
-// The dialog holds the table by value on the main thread's stack.
-static_assert(sizeof(RecordTable) < 64 * 1024);

@@ -17,3 +17,10 @@ void DDX_Check(CDataExchange* exchange, int id, BOOL& value)
     else
         ::SendMessageW(item, BM_SETCHECK, value ? BST_CHECKED : BST_UNCHECKED, 0);
 }
+
+void DDX_Check(CDataExchange* exchange, int id, bool& value)
+{
+    BOOL checked = value ? 1 : 0;
+    DDX_Check(exchange, id, checked);
+    value = checked != 0;
+}

@@ -12,5 +12,6 @@ struct CDataExchange {
 
 // Binds the dialog's control id to a wrapper object (in either direction).
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
-// A check box and a BOOL: 1 checked, 0 clear.
+// A check box and a BOOL (1 checked, 0 clear) or a bool.
 void DDX_Check(CDataExchange* exchange, int id, BOOL& value);
+void DDX_Check(CDataExchange* exchange, int id, bool& value);

@@ -6,7 +6,6 @@
 
 #include <shellapi.h>
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -63,18 +62,6 @@ int CWinApp::Run()
         ::DispatchMessageW(&message);
     }
     return ExitInstance();
-}
-
-void CWinApp::OnHelp()
-{
-    std::filesystem::path help = ModulePath().replace_extension(L".chm");
-    std::error_code error;
-    if (!std::filesystem::exists(help, error)) {
-        ::MessageBeep(MB_ICONWARNING);
-        return;
-    }
-    HWND owner = mainWnd ? mainWnd->GetSafeHwnd() : nullptr;
-    ::ShellExecuteW(owner, L"open", help.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)

@@ -23,13 +23,6 @@ public:
     // Each argument after the program's name, flags ('/' or '-') without their mark.
     void ParseCommandLine(CCommandLineInfo& info);
 
-    // The common controls' look is the system's own today: nothing to switch on.
-    BOOL Enable3dControls() { return TRUE; }
-
-    // The default help handler, for ID_HELP. There is no help file beside the
-    // program, so it only beeps; a .chm of the executable's name would be opened.
-    void OnHelp();
-
     HINSTANCE instance = nullptr;
     std::wstring appName;
     CWnd* mainWnd = nullptr;  // cleared when that window is destroyed
@@ -40,9 +33,6 @@ public:
 
 CWinApp* AfxGetApp() noexcept;
 CWnd* AfxGetMainWnd() noexcept;
-
-// Hosting ActiveX controls needs nothing here: no dialog holds one.
-inline void AfxEnableControlContainer() noexcept {}
 
 // The framework's entry: initialise, InitInstance, then Run or ExitInstance.
 int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);

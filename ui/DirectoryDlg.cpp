@@ -4,6 +4,7 @@
 #include "framework/WaitCursor.h"
 #include "ui/AboutBox.h"
 #include "ui/Cp1251Text.h"
+#include "ui/CriterionBoxes.h"
 #include "ui/LoadDirectory.h"
 #include "ui/LoneWildcard.h"
 #include "ui/NothingFound.h"
@@ -95,12 +96,6 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnCommandFrom<&CDirectoryDlg::OnSearchAsYouTypeOption>(0, IDM_SEARCH_AS_YOU_TYPE),
     OnCommandFrom<&CDirectoryDlg::OnForgivingOption>(0, IDM_FORGIVING),
     OnNotifyFrom<&CDirectoryDlg::OnListDoubleClick>(NM_DBLCLK, IDC_RESULT_LIST),
-    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_PHONE_BOX),
-    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_NAME_BOX),
-    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_STREET_BOX),
-    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_HOUSE_BOX),
-    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_BUILDING_BOX),
-    OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(CBN_EDITCHANGE, IDC_APARTMENT_BOX),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(BN_CLICKED, IDC_SIMILAR),
 };
 const MessageMap CDirectoryDlg::messageMap{&CDialog::messageMap, messageEntries};
@@ -117,12 +112,8 @@ void CDirectoryDlg::DoDataExchange(CDataExchange* exchange)
 {
     CDialog::DoDataExchange(exchange);
     DDX_Control(exchange, IDC_PROGRESS, progress);
-    DDX_Control(exchange, IDC_PHONE_BOX, phoneBox);
-    DDX_Control(exchange, IDC_STREET_BOX, streetBox);
-    DDX_Control(exchange, IDC_NAME_BOX, nameBox);
-    DDX_Control(exchange, IDC_HOUSE_BOX, houseBox);
-    DDX_Control(exchange, IDC_APARTMENT_BOX, apartmentBox);
-    DDX_Control(exchange, IDC_BUILDING_BOX, buildingBox);
+    for (std::size_t i = 0; i < kCriterionCount; ++i)
+        DDX_Control(exchange, BoxIdOf(kCriteria[i]), criterionBoxes_[i]);
     DDX_Control(exchange, IDC_RESULT_LIST, listView);
     DDX_Check(exchange, IDC_SIMILAR, similar);
 }
@@ -137,22 +128,23 @@ BOOL CDirectoryDlg::OnInitDialog()
     SetIcon(icon, FALSE);
     SetUpListView();
     progress.SetRange32(0, static_cast<int>(kRecordCount));
+    Directory& directory = *directory_;
     try {
-        if (!LoadDirectory({results, streets, records}))
+        if (!LoadDirectory(directory))
             return TRUE;  // reported, and this window asked to close
     } catch (const ReadError& error) {
         // A damaged file: the window stays open and usable over what was read
         // whole, and the error goes on to be reported where it is dispatched.
-        ReadStreetsAfterDamagedRecords(error, streets);
+        ReadStreetsAfterDamagedRecords(error, directory.streets);
         FillCriteriaBoxes(StreetNames::readOnly);
-        listView.SetItemCountEx(static_cast<int>(records.loadedCount()), LVSICF_NOINVALIDATEALL);
+        listView.SetItemCountEx(static_cast<int>(directory.records.loadedCount()), LVSICF_NOINVALIDATEALL);
         rowCount.Show(listView.GetItemCount());
-        sort.MakeKeys({results, streets, records});
+        sort.MakeKeys(directory);
         throw;
     }
     FillCriteriaBoxes(StreetNames::all);
     rowCount.Show(listView.GetItemCount());
-    sort.MakeKeys({results, streets, records});
+    sort.MakeKeys(directory);
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }
 
@@ -234,19 +226,14 @@ LRESULT CDirectoryDlg::OnDpiChanged(WPARAM wParam, LPARAM lParam)
 
 void CDirectoryDlg::FillCriteriaBoxes(StreetNames names)
 {
-    buildingBox.AddString(L"*");
-    buildingBox.SetCurSel(0);
-    for (int building = 1; building <= 9; ++building)
-        buildingBox.AddString(std::to_wstring(building).c_str());
-    for (CComboBox* box : {&apartmentBox, &houseBox, &nameBox, &phoneBox}) {
-        box->AddString(L"*");
-        box->SetCurSel(0);
+    for (std::size_t i = 0; i < kCriterionCount; ++i) {
+        CComboBox& box = criterionBoxes_[i];
+        box.AddString(L"*");
+        box.SetCurSel(0);
+        for (const std::string& choice : ChoicesOf(kCriteria[i], directory_->streets))
+            if (names == StreetNames::all || !choice.empty())
+                box.AddString(Cp1251ToWide(choice).c_str());  // the street box sorts them
     }
-    streetBox.AddString(L"*");
-    streetBox.SetCurSel(0);
-    for (const std::string& name : streets.names)
-        if (names == StreetNames::all || !name.empty())
-            streetBox.AddString(Cp1251ToWide(name).c_str());  // the box sorts them
 }
 
 BOOL CDirectoryDlg::PreTranslateMessage(MSG* msg)
@@ -283,6 +270,10 @@ BOOL CDirectoryDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             OnSearch();
         return TRUE;
     }
+    if (HIWORD(wParam) == CBN_EDITCHANGE && IsCriterionBox(LOWORD(wParam))) {
+        OnCriterionEdit();
+        return TRUE;
+    }
     return CDialog::OnCommand(wParam, lParam);
 }
 
@@ -293,49 +284,59 @@ void CDirectoryDlg::OnSearch()
     CDeferredRedraw listDrawing(listView);  // the list's steps paint nothing; it is painted once, when done
     CThrottledProgress bar(progress);  // every position, painted at most once a frame
 
-    const std::optional<std::string> texts[] = {
-        CriterionText(nameBox),  CriterionText(phoneBox),    CriterionText(streetBox),
-        CriterionText(houseBox), CriterionText(buildingBox), CriterionText(apartmentBox),
-    };
-    if (std::all_of(std::begin(texts), std::end(texts), [](const auto& text) { return text.has_value(); })) {
-        SearchCriteria criteria;
-        criteria.nameText = *texts[0];
-        criteria.phoneText = *texts[1];
-        criteria.streetText = *texts[2];
-        criteria.houseText = *texts[3];
-        criteria.buildingText = *texts[4];
-        criteria.apartmentText = *texts[5];
-        criteria.similar = similar != 0;
-        criteria.ignoreCase = options.ignoreCase;
-        criteria.yoAsYe = options.yoAsYe;
+    Directory& directory = *directory_;
+    if (const std::optional<SearchCriteria> criteria = CriteriaFromBoxes()) {
         suggestion.reset();
         if (options.forgiving) {
             // The name box takes a whole query; the rows come ranked.
-            StoreHits(Forgiving().search(criteria, true), results);
+            StoreHits(Forgiving().search(*criteria, true), directory.results);
         } else {
-            ScanRecords(criteria, records, streets, results,
+            ScanRecords(*criteria, directory.records, directory.streets, directory.results,
                         [&bar](std::size_t recordIndex) { bar.SetPos(static_cast<int>(recordIndex)); });
-            if (results.count == 0)
-                if (const std::vector<ForgivingHit> best = Forgiving().search(criteria, true); !best.empty())
+            if (directory.results.count == 0)
+                if (const std::vector<ForgivingHit> best = Forgiving().search(*criteria, true); !best.empty())
                     suggestion = best.front().record;
         }
     } else {
-        results.count = 0;  // a character no record can hold: nothing meets that criterion
+        directory.results.count = 0;  // a character no record can hold: nothing meets that criterion
         suggestion.reset();
     }
 
     listView.DeleteAllItems();
-    listView.SetItemCountEx(results.count, LVSICF_NOINVALIDATEALL);
-    rowCount.Show(results.count);
+    listView.SetItemCountEx(directory.results.count, LVSICF_NOINVALIDATEALL);
+    rowCount.Show(directory.results.count);
     bar.SetPos(0);
     sort.Clear(listView);  // the hits stand in file order
     wait.Restore();
 }
 
+// The boxes' texts and the window's mode and options; nothing when a box holds
+// a character that no record can hold.
+std::optional<SearchCriteria> CDirectoryDlg::CriteriaFromBoxes() const
+{
+    SearchCriteria criteria;
+    for (std::size_t i = 0; i < kCriterionCount; ++i) {
+        std::optional<std::string> text = CriterionText(criterionBoxes_[i]);
+        if (!text)
+            return std::nullopt;
+        criteria.*kCriteria[i].text = std::move(*text);
+    }
+    criteria.similar = similar;
+    criteria.ignoreCase = options.ignoreCase;
+    criteria.yoAsYe = options.yoAsYe;
+    return criteria;
+}
+
+bool CDirectoryDlg::IsCriterionBox(UINT id)
+{
+    return std::any_of(std::begin(kCriteria), std::end(kCriteria),
+                       [id](const Criterion& criterion) { return BoxIdOf(criterion) == static_cast<int>(id); });
+}
+
 void CDirectoryDlg::OnReset()
 {
-    for (CComboBox* box : {&buildingBox, &apartmentBox, &houseBox, &nameBox, &streetBox, &phoneBox})
-        box->SetCurSel(0);
+    for (CComboBox& box : criterionBoxes_)
+        box.SetCurSel(0);
     OnCriterionEdit();  // searches only while searching as you type
 }
 
@@ -349,7 +350,7 @@ void CDirectoryDlg::OnGetDispInfo(NMHDR* header, LRESULT* result)
         return;
     // Rows that name no loaded record (after a damaged file) show empty.
     const std::string text =
-        CellText({results, streets, records}, item.iItem, item.iSubItem).value_or(std::string());
+        CellText(*directory_, item.iItem, item.iSubItem).value_or(std::string());
     // One Windows-1251 byte is one UTF-16 unit: cutting the bytes cuts the characters.
     const std::wstring wide = Cp1251ToWide(CutForBuffer(text, item.cchTextMax));
     std::copy(wide.begin(), wide.end(), item.pszText);
@@ -394,6 +395,7 @@ HCURSOR CDirectoryDlg::OnQueryDragIcon()
 std::span<const std::uint16_t> CDirectoryDlg::ShownEntries() const
 {
     const auto rows = static_cast<std::size_t>(std::max(listView.GetItemCount(), 0));
+    const ResultList& results = directory_->results;
     return {results.entries.data(), std::min(rows, results.entries.size())};
 }
 
@@ -429,7 +431,7 @@ void CDirectoryDlg::CopyRows(RowLineFields fields)
     const std::vector<int> rows = SelectedRows(listView);
     if (rows.empty())
         return;
-    const std::string text = RowLines({results, streets, records}, rows, fields);
+    const std::string text = RowLines(*directory_, rows, fields);
     SetClipboardText(*this, Cp1251ToWide(text));
 }
 
@@ -452,7 +454,7 @@ void CDirectoryDlg::OnSaveResults()
 {
     const std::wstring path = AskResultsPath(*this);
     if (!path.empty())
-        SaveResults(path, {results, streets, records}, ShownEntries());
+        SaveResults(path, *directory_, ShownEntries());
 }
 
 bool CDirectoryDlg::ApplyOptionCommand(UINT command)
@@ -490,7 +492,7 @@ void CDirectoryDlg::OnForgivingOption()
 const ForgivingSearch& CDirectoryDlg::Forgiving()
 {
     if (!forgiving_.built())
-        forgiving_.build(records, streets);
+        forgiving_.build(directory_->records, directory_->streets);
     return forgiving_;
 }
 
@@ -500,11 +502,12 @@ void CDirectoryDlg::SearchSuggestion()
 {
     if (!suggestion)
         return;
-    const SearchCriteria criteria = SuggestionCriteria(records, streets, *suggestion);
+    const SearchCriteria criteria = SuggestionCriteria(directory_->records, directory_->streets, *suggestion);
     OnReset();
-    nameBox.SetWindowText(Cp1251ToWide(criteria.nameText).c_str());
-    streetBox.SetWindowText(Cp1251ToWide(criteria.streetText).c_str());
-    houseBox.SetWindowText(Cp1251ToWide(criteria.houseText).c_str());
+    const SearchCriteria wildcards;
+    for (std::size_t i = 0; i < kCriterionCount; ++i)
+        if (const std::string& text = criteria.*kCriteria[i].text; text != wildcards.*kCriteria[i].text)
+            criterionBoxes_[i].SetWindowText(Cp1251ToWide(text).c_str());
     OnSearch();
 }
 
@@ -520,7 +523,7 @@ void CDirectoryDlg::OnColumnClick(NMHDR* header, LRESULT* result)
     *result = 0;
     if (listView.GetItemCount() == 0)
         return;  // nothing to sort: no arrow over «Ничего не найдено»
-    sort.OnHeadingClick(listView, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, {results, streets, records});
+    sort.OnHeadingClick(listView, reinterpret_cast<NMLISTVIEW*>(header)->iSubItem, *directory_);
 }
 
 void CDirectoryDlg::OnListCustomDraw(NMHDR* header, LRESULT* result)
@@ -533,7 +536,7 @@ void CDirectoryDlg::OnListCustomDraw(NMHDR* header, LRESULT* result)
         *result = CDRF_NOTIFYPOSTPAINT;
     else if (draw->nmcd.dwDrawStage == CDDS_POSTPAINT)
         DrawNothingFound(listView, draw->nmcd.hdc,
-                         suggestion ? Cp1251ToWide(SuggestionLine(records, streets, *suggestion)) : std::wstring());
+                         suggestion ? Cp1251ToWide(SuggestionLine(directory_->records, directory_->streets, *suggestion)) : std::wstring());
 }
 
 // Typing restarts the pause; the search runs once the user stops. So does

@@ -10,36 +10,31 @@
 #include "ui/RowCountBar.h"
 #include "ui/SearchOptions.h"
 
+#include "directory/Directory.h"
 #include "directory/ForgivingSearch.h"
-#include "directory/RecordTable.h"
-#include "directory/ResultList.h"
 #include "directory/RowLines.h"
-#include "directory/StreetTable.h"
+#include "directory/SearchCriteria.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
 // The search window: criteria boxes, the similar-matching check box, the
 // virtual result list and the progress bar, over the whole directory, which
-// it holds by value.
+// it owns.
 class CDirectoryDlg : public CDialog {
 public:
     explicit CDirectoryDlg(CWnd* parent = nullptr);
     ~CDirectoryDlg() override;
 
-    ResultList results;
-    StreetTable streets;
-    RecordTable records;
+    // What the window has loaded and found, for those who check it.
+    const Directory& directory() const { return *directory_; }
+
     CProgressCtrl progress;
-    CComboBox phoneBox;
-    CComboBox streetBox;
-    CComboBox nameBox;
-    CComboBox houseBox;
-    CComboBox apartmentBox;
-    CComboBox buildingBox;
     CListCtrl listView;
-    BOOL similar = 1;
+    bool similar = true;
     HICON icon;
     // Beside the window's own: the search options and the list's order.
     SearchOptions options;
@@ -93,12 +88,19 @@ protected:
     LRESULT OnWindowPosChanging(WPARAM, LPARAM position);
 
 private:
+    // On the heap: the result list alone is 54 KB, and the window's object
+    // is made on the main thread's stack.
+    std::unique_ptr<Directory> directory_ = std::make_unique<Directory>();
+    std::array<CComboBox, kCriterionCount> criterionBoxes_;  // as kCriteria lists them
+
     void AddAboutItem();
     void SetUpLayout();
     void SetUpListView();
     // A damaged street file leaves names unread: empty, and not offered.
     enum class StreetNames { all, readOnly };
     void FillCriteriaBoxes(StreetNames names);
+    std::optional<SearchCriteria> CriteriaFromBoxes() const;
+    static bool IsCriterionBox(UINT id);
     bool ApplyOptionCommand(UINT command);
     void CopyRows(RowLineFields fields);
     std::span<const std::uint16_t> ShownEntries() const;

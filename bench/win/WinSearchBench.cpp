@@ -8,6 +8,7 @@
 #include "framework/WaitCursor.h"
 #include "framework/WinApp.h"
 #include "ui/Cp1251Text.h"
+#include "ui/CriterionBoxes.h"
 #include "ui/DirectoryDlg.h"
 #include "ui/Resource.h"
 #include "ui/ResultsCommands.h"
@@ -75,7 +76,7 @@ public:
     void Run()
     {
         const HWND window = dialog_.GetSafeHwnd();
-        searches_ = RealUseSearches(dialog_.records, dialog_.streets);
+        searches_ = RealUseSearches(dialog_.directory().records, dialog_.directory().streets);
         figures_.assign(searches_.size(), {});
         auto scratch = std::make_unique<ResultList>();
         for (int round = 0; round < rounds_; ++round) {
@@ -100,16 +101,16 @@ public:
                 }));
                 checkSameHits(s, *scratch, criteria);
                 f.withProgress.push_back(Timed([&] {
-                    ScanRecords(criteria, dialog_.records, dialog_.streets, *scratch,
+                    ScanRecords(criteria, dialog_.directory().records, dialog_.directory().streets, *scratch,
                                 [&](std::size_t i) { dialog_.progress.SetPos(static_cast<int>(i)); });
                     dialog_.progress.SetPos(0);
                 }));
                 f.bareScan.push_back(
-                    Timed([&] { ScanRecords(criteria, dialog_.records, dialog_.streets, *scratch); }));
+                    Timed([&] { ScanRecords(criteria, dialog_.directory().records, dialog_.directory().streets, *scratch); }));
                 ::UpdateWindow(window);
                 f.listRefresh.push_back(Timed([&] {
                     dialog_.listView.DeleteAllItems();
-                    dialog_.listView.SetItemCountEx(dialog_.results.count, LVSICF_NOINVALIDATEALL);
+                    dialog_.listView.SetItemCountEx(dialog_.directory().results.count, LVSICF_NOINVALIDATEALL);
                 }));
             }
         }
@@ -184,7 +185,7 @@ private:
         for (int round = 0; round < rounds_; ++round) {
             keysMade_.push_back(Timed([&] {
                 SortKeys keys;
-                keys.make({dialog_.results, dialog_.streets, dialog_.records});
+                keys.make(dialog_.directory());
             }));
             for (int column = 0; column < 3; ++column)
                 for (int way = 0; way < 2; ++way) {
@@ -224,10 +225,10 @@ private:
             lastPaint = std::chrono::steady_clock::now();
         };
         const SearchCriteria criteria = CriteriaInTheBoxes();
-        ScanRecords(criteria, d.records, d.streets, d.results,
+        ScanRecords(criteria, d.directory().records, d.directory().streets, *stepHits_,
                     [&](std::size_t i) { setPos(static_cast<int>(i)); });
         d.listView.DeleteAllItems();
-        d.listView.SetItemCountEx(d.results.count, LVSICF_NOINVALIDATEALL);
+        d.listView.SetItemCountEx(stepHits_->count, LVSICF_NOINVALIDATEALL);
         setPos(0);
         d.sort.Clear(d.listView);
         wait.Restore();
@@ -237,15 +238,13 @@ private:
 
     SearchCriteria CriteriaInTheBoxes() const
     {
-        CDirectoryDlg& d = dialog_;
         SearchCriteria criteria;
-        criteria.nameText = WideToCp1251(d.nameBox.GetWindowText()).value_or("");
-        criteria.phoneText = WideToCp1251(d.phoneBox.GetWindowText()).value_or("");
-        criteria.streetText = WideToCp1251(d.streetBox.GetWindowText()).value_or("");
-        criteria.houseText = WideToCp1251(d.houseBox.GetWindowText()).value_or("");
-        criteria.buildingText = WideToCp1251(d.buildingBox.GetWindowText()).value_or("");
-        criteria.apartmentText = WideToCp1251(d.apartmentBox.GetWindowText()).value_or("");
-        criteria.similar = d.similar != 0;
+        for (const Criterion& criterion : kCriteria) {
+            wchar_t text[256] = {};
+            ::GetDlgItemTextW(dialog_, BoxIdOf(criterion), text, static_cast<int>(std::size(text)));
+            criteria.*criterion.text = WideToCp1251(text).value_or("");
+        }
+        criteria.similar = dialog_.similar;
         return criteria;
     }
 
@@ -257,10 +256,10 @@ private:
         d.UpdateData(TRUE);
         CWaitCursor wait;
         const SearchCriteria criteria = CriteriaInTheBoxes();
-        ScanRecords(criteria, d.records, d.streets, d.results,
+        ScanRecords(criteria, d.directory().records, d.directory().streets, *stepHits_,
                     [&](std::size_t i) { d.progress.SetPos(static_cast<int>(i)); });
         d.listView.DeleteAllItems();
-        d.listView.SetItemCountEx(d.results.count, LVSICF_NOINVALIDATEALL);
+        d.listView.SetItemCountEx(stepHits_->count, LVSICF_NOINVALIDATEALL);
         d.progress.SetPos(0);
         wait.Restore();
     }
@@ -274,13 +273,13 @@ private:
     // The window's search and the bare scan must find the same records.
     void checkSameHits(std::size_t s, ResultList& scratch, const SearchCriteria& criteria)
     {
-        ScanRecords(criteria, dialog_.records, dialog_.streets, scratch);
+        ScanRecords(criteria, dialog_.directory().records, dialog_.directory().streets, scratch);
         if (hits_.size() <= s)
             hits_.resize(s + 1);
         hits_[s] = scratch.count;
-        mismatch_ = mismatch_ || scratch.count != dialog_.results.count ||
+        mismatch_ = mismatch_ || scratch.count != dialog_.directory().results.count ||
                     !std::equal(scratch.entries.begin(), scratch.entries.begin() + scratch.count,
-                                dialog_.results.entries.begin());
+                                dialog_.directory().results.entries.begin());
     }
 
     CDirectoryDlg& dialog_;
@@ -293,6 +292,9 @@ private:
     std::vector<double> copies_;
     std::vector<unsigned> hits_;
     bool mismatch_ = false;
+    // The old steps' hits: the window's own list is the window's to write, and
+    // holds the same hits, for the search clicked just before.
+    std::unique_ptr<ResultList> stepHits_ = std::make_unique<ResultList>();
 };
 
 WindowBench* bench = nullptr;

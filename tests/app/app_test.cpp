@@ -13,8 +13,6 @@ namespace {
 
 CDirectoryApp theApp;
 
-constexpr UINT kHelpCommand = 0xE146;
-
 }  // namespace
 
 TEST(Application, RunsTheSearchDialogAsItsMainWindowAndEndsWithIt)
@@ -37,14 +35,6 @@ TEST(Application, RunsTheSearchDialogAsItsMainWindowAndEndsWithIt)
     EXPECT_TRUE(driver.Finished());
     EXPECT_EQ(rows, 27135);
     EXPECT_EQ(AfxGetMainWnd(), nullptr) << "the main window setting goes with the window";
-}
-
-TEST(Application, TheHelpCommandGoesToTheDefaultHelpHandler)
-{
-    const MessageEntry* entry = theApp.GetMessageMap()->Find(WM_COMMAND, 0, kHelpCommand);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->thunk, &message_map_detail::Thunk<&CWinApp::OnHelp>);
-    EXPECT_EQ(theApp.GetMessageMap()->base, &CWinApp::messageMap);
 }
 
 // This test binary runs with /nosplash on its command line.

@@ -85,7 +85,7 @@ TEST_F(GdiLifecycle, NothingIsLeftOnceTheSplashAndTheDialogAreGone)
             list = GetDlgItem(*dialog, IDC_RESULT_LIST);
             EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 27135);
             // A search for one street, through the Search button.
-            SetWindowTextW(GetDlgItem(*dialog, IDC_STREET_BOX), Cp1251ToWide(dialog->streets.names[5]).c_str());
+            SetWindowTextW(GetDlgItem(*dialog, IDC_STREET_BOX), Cp1251ToWide(dialog->directory().streets.names[5]).c_str());
             SendMessageW(*dialog, WM_COMMAND, MAKEWPARAM(IDC_SEARCH, BN_CLICKED),
                          reinterpret_cast<LPARAM>(GetDlgItem(*dialog, IDC_SEARCH)));
             EXPECT_LT(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 27135);

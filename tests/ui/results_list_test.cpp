@@ -150,7 +150,7 @@ protected:
     {
         std::vector<std::uint16_t> entries;
         for (int row = 0; row < RowCount(List()); ++row)
-            entries.push_back(dialog->results.entries[static_cast<std::size_t>(row)]);
+            entries.push_back(dialog->directory().results.entries[static_cast<std::size_t>(row)]);
         return entries;
     }
 };
@@ -433,7 +433,7 @@ LRESULT CALLBACK SaveOnRequest(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message != WM_APP)
         return DefSubclassProc(window, message, wParam, lParam);
     auto& save = *reinterpret_cast<PendingSave*>(data);
-    save.result = SaveResults(save.path, {save.dialog->results, save.dialog->streets, save.dialog->records}, save.entries);
+    save.result = SaveResults(save.path, save.dialog->directory(), save.entries);
     return 0;
 }
 
@@ -453,7 +453,7 @@ TEST_F(ResultsListTest, TheExportWritesTheListsRowsAndReportsAFileThatCannotBeWr
         .ThenDo([&] {
             save.entries = Shown();
             ASSERT_EQ(save.entries.size(), 27135u);
-            EXPECT_TRUE(SaveResults(good.wstring(), {dialog->results, dialog->streets, dialog->records}, save.entries));
+            EXPECT_TRUE(SaveResults(good.wstring(), dialog->directory(), save.entries));
             EXPECT_TRUE(FileBytes(good) == ResultsCsv({sample.identity, sample.streets, sample.records}, save.entries));
             ::SetWindowSubclass(*dialog, &SaveOnRequest, 7, reinterpret_cast<DWORD_PTR>(&save));
             ::PostMessageW(*dialog, WM_APP, 0, 0);
