@@ -80,7 +80,7 @@ POINT CShapedSplashWnd::ScaleForDisplay(POINT keyPoint)
     dib.GetBitmapInfo(&info);
     const ScaledPixels scaled =
         ScalePicture({info.bmWidth, info.bmHeight, [this](int x, int y) { return dib.GetPixel(x, y); },
-                      [this](int x, int y) { return IsKeyColour(x, y, TRUE) != FALSE; }},
+                      [this](int x, int y) { return IsKeyColour(x, y, true); }},
                      dpi, kDefaultDpi);
     if (scaled.pixels.empty() || !dib.ReplaceWith(scaled))
         return keyPoint;  // shown at its own size rather than not at all
@@ -96,10 +96,10 @@ int CShapedSplashWnd::ScreenDpi()
     return dpi > 0 ? dpi : kDefaultDpi;
 }
 
-BOOL CShapedSplashWnd::IsKeyColour(int x, int y, BOOL outsideResult)
+bool CShapedSplashWnd::IsKeyColour(int x, int y, bool outsideResult)
 {
     const KeyColour key{keyR, keyG, keyB, tolerance};
-    return key.Matches(dib.GetPixel(x, y), outsideResult != FALSE);
+    return key.Matches(dib.GetPixel(x, y), outsideResult);
 }
 
 BOOL CShapedSplashWnd::BuildRegion(int x, int y)
@@ -110,7 +110,7 @@ BOOL CShapedSplashWnd::BuildRegion(int x, int y)
     picture.width = info.bmWidth;
     picture.height = info.bmHeight;
     picture.hasColour = [this](int px, int py) { return dib.GetPixel(px, py) != CLR_INVALID; };
-    picture.isKey = [this](int px, int py, bool outsideResult) { return IsKeyColour(px, py, outsideResult) != FALSE; };
+    picture.isKey = [this](int px, int py, bool outsideResult) { return IsKeyColour(px, py, outsideResult); };
 
     const auto trace = TraceOutline(picture, x, y);
     if (!trace)
@@ -190,18 +190,16 @@ BOOL CShapedSplashWnd::SetTimeout(int timeout)
 
 BOOL CShapedSplashWnd::PreTranslateMessage(MSG* msg)
 {
-    if (hideOnInput) {
-        switch (msg->message) {
-        case WM_LBUTTONDOWN:
-        case WM_RBUTTONDOWN:
-        case WM_MBUTTONDOWN:
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            Hide();
-            return TRUE;  // consumed: the press goes no further
-        default:
-            break;
-        }
+    switch (msg->message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        Hide();
+        return TRUE;  // consumed: the press goes no further
+    default:
+        break;
     }
     return CWnd::PreTranslateMessage(msg);
 }

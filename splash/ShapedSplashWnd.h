@@ -32,7 +32,7 @@ public:
     BOOL BuildRegion(int x, int y);
     // Whether pixel (x, y) counts as background; positions without a colour
     // count as outsideResult says.
-    BOOL IsKeyColour(int x, int y, BOOL outsideResult);
+    bool IsKeyColour(int x, int y, bool outsideResult);
 
     // Creates the system's splash object if there is none and loads its picture.
     static void PrepareSplash(LPCWSTR bitmapName, COLORREF key, const POINT* keyPoint, int tolerance);
@@ -74,7 +74,6 @@ private:
     BYTE keyR = 0, keyG = 0, keyB = 0;
     BYTE tolerance = 0;
     CWnd hiddenOwner;
-    BOOL hideOnInput = TRUE;
 
     bool* releasedFlag = nullptr;  // set by the destructor while ShowSplash creates the window
 

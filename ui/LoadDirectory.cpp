@@ -2,7 +2,6 @@
 
 #include "framework/MessageBox.h"
 #include "framework/WinApp.h"
-#include "splash/ShapedSplashWnd.h"
 
 #include "directory/DirectoryLoader.h"
 
@@ -12,29 +11,26 @@ namespace {
 
 void ReportUnopenedFile(LPCWSTR text)
 {
-    // The start-up picture goes before the box, or it would hold the mouse over it.
-    if (CShapedSplashWnd::instance)
-        CShapedSplashWnd::instance->SetTimeout(0);
-    AfxMessageBox(text, MB_OK);
+    AfxMessageBox(text, MB_OK);  // which takes the start-up picture down first
     if (CWnd* main = AfxGetMainWnd())
         main->SendMessage(WM_CLOSE);
 }
 
 }  // namespace
 
-BOOL LoadDirectory(DirectoryRef directory)
+bool LoadDirectory(DirectoryRef directory)
 {
     switch (LoadDirectoryFiles(std::filesystem::current_path(), directory).outcome) {
     case LoadOutcome::loaded:
-        return TRUE;
+        return true;
     case LoadOutcome::recordFileNotOpened:
         ReportUnopenedFile(L"ERROR: проблемы с файлом test.TTT");
-        return FALSE;
+        return false;
     case LoadOutcome::streetFileNotOpened:
         ReportUnopenedFile(L"ERROR: проблемы с файлом UUUU.str");
-        return FALSE;
+        return false;
     }
-    return FALSE;
+    return false;
 }
 
 void ReadStreetsAfterDamagedRecords(const ReadError& error, StreetTable& streets)

@@ -7,8 +7,8 @@
 
 // Reads test.TTT and UUUU.str from the current directory. A file that cannot
 // be opened is reported in a box, the main window is asked to close, and the
-// result is FALSE. A damaged file throws ReadError past this function.
-BOOL LoadDirectory(DirectoryRef directory);
+// result is false. A damaged file throws ReadError past this function.
+bool LoadDirectory(DirectoryRef directory);
 
 // After test.TTT broke off, UUUU.str is still read from the current
 // directory, so that the window can offer the streets and name them in the
