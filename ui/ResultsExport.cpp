@@ -21,12 +21,12 @@ std::wstring AskResultsPath(HWND owner)
     return ::GetSaveFileNameW(&dialog) ? std::wstring(path) : std::wstring();
 }
 
-BOOL SaveResults(const std::wstring& path, DirectoryView directory, std::span<const std::uint16_t> indices)
+bool SaveResults(const std::wstring& path, DirectoryView directory, std::span<const std::uint16_t> indices)
 {
     const DWORD error = WriteWholeFile(path, ResultsCsv(directory, indices));
     if (error == ERROR_SUCCESS)
-        return TRUE;
+        return true;
     const std::wstring text = L"Не удалось сохранить файл «" + path + L"»:\n" + SystemErrorText(error);
     AfxMessageBox(text.c_str(), MB_OK | MB_ICONSTOP);
-    return FALSE;
+    return false;
 }
