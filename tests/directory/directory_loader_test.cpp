@@ -6,6 +6,7 @@
 #include "directory/ReadError.h"
 #include "directory/RowText.h"
 #include "tests/directory/SampleFiles.h"
+#include "tests/UniqueTemp.h"
 #include "tools/ArchiveWriter.h"
 #include "tools/SampleGenerator.h"
 
@@ -162,8 +163,7 @@ class LoadDirectoryFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = std::filesystem::path(::testing::TempDir()) /
-                  ("kesto-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = UniqueTempPath("kesto-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

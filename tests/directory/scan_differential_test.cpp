@@ -4,6 +4,7 @@
 // with the command-line tool's folding. Every set must give the same hits.
 #include "tests/directory/PlainSearch.h"
 #include "tests/directory/SampleFiles.h"
+#include "tests/UniqueTemp.h"
 
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
@@ -207,7 +208,7 @@ class FileSearchAgainstWholeScan : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        folder_ = std::filesystem::path(::testing::TempDir()) / "kesto-file-search";
+        folder_ = UniqueTempPath("kesto-file-search");
         std::filesystem::create_directories(folder_);
         const SampleDirectory sample = GenerateSample(5);
         std::ofstream(folder_ / kRecordFileName, std::ios::binary) << sample.recordBytes;
