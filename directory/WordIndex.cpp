@@ -1,6 +1,7 @@
 #include "directory/WordIndex.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,7 +28,14 @@ public:
 
     std::uint32_t idOf(std::string_view word, std::string& words, std::vector<std::uint32_t>& ends)
     {
-        std::size_t at = Hash(word) & (slots_.size() - 1);
+        return idOf(word, Hash(word), words, ends);
+    }
+
+    // The same, with the word's hash already taken (HashStart, HashStep,
+    // HashEnd over its bytes).
+    std::uint32_t idOf(std::string_view word, std::size_t hash, std::string& words, std::vector<std::uint32_t>& ends)
+    {
+        std::size_t at = hash & (slots_.size() - 1);
         while (slots_[at] != kEmpty) {
             const std::uint32_t id = slots_[at];
             const std::uint32_t begin = id == 0 ? 0 : ends[id - 1];
@@ -47,12 +55,18 @@ public:
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
+public:
+    static constexpr std::uint64_t HashStart = 1469598103934665603ull;  // FNV-1a
+    static std::uint64_t HashStep(std::uint64_t h, unsigned char byte) noexcept { return (h ^ byte) * 1099511628211ull; }
+    static std::size_t HashEnd(std::uint64_t h) noexcept { return static_cast<std::size_t>(h ^ (h >> 29)); }
+
+private:
     static std::size_t Hash(std::string_view word) noexcept
     {
-        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        std::uint64_t h = HashStart;
         for (char c : word)
-            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return static_cast<std::size_t>(h ^ (h >> 29));
+            h = HashStep(h, static_cast<unsigned char>(c));
+        return HashEnd(h);
     }
 
     void grow(const std::string& words, const std::vector<std::uint32_t>& ends)
@@ -70,11 +84,46 @@ private:
     std::vector<std::uint32_t> slots_;
 };
 
-void FoldInto(std::string_view text, std::string& folded)
+// What a byte is once folded, as ForEachWord parts words: a letter, a
+// digit, or neither. A table, so that one pass folds, parts and hashes.
+enum WordClass : unsigned char { kApart, kLetter, kDigit };
+inline constexpr std::array<unsigned char, 256> kWordClassOf = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned char f = FoldByte(static_cast<unsigned char>(b));
+        const bool letter = (f >= 'a' && f <= 'z') || f >= 0xE0;
+        table[b] = letter ? kLetter : (f >= '0' && f <= '9') ? kDigit : kApart;
+    }
+    return table;
+}();
+
+// Calls take(word, hash) for each word of a text not yet folded, as
+// ForEachWord over its folded form would, with each word folded into
+// buffer and hashed as Dictionary hashes it.
+template <typename Take>
+void ForEachFoldedWord(std::string_view text, std::string& buffer, Take&& take)
 {
-    folded.assign(text);
-    for (char& c : folded)
-        c = static_cast<char>(FoldLetter(static_cast<unsigned char>(c)));
+    buffer.resize(text.size());
+    char* const out = buffer.data();
+    std::size_t begin = 0;
+    unsigned char open = kApart;
+    std::uint64_t h = Dictionary::HashStart;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const unsigned char kind = kWordClassOf[byte];
+        if (kind != open) {
+            if (open != kApart)
+                take(std::string_view(out + begin, i - begin), Dictionary::HashEnd(h));
+            open = kind;
+            begin = i;
+            h = Dictionary::HashStart;
+        }
+        const unsigned char folded = FoldLetter(byte);
+        out[i] = static_cast<char>(folded);
+        h = Dictionary::HashStep(h, folded);
+    }
+    if (open != kApart)
+        take(std::string_view(out + begin, text.size() - begin), Dictionary::HashEnd(h));
 }
 
 }  // namespace
@@ -100,26 +149,22 @@ void WordIndex::build(const RecordTable& records, const StreetTable& streets)
     }
     FillLists(wordOfStreet, streets.names.size(), streetIds_);
 
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> recordOfStreet;
     nameStarts_.reserve(records.loadedCount() + 1);
     nameStarts_.push_back(0);
     nameIds_.reserve(records.loadedCount() * 3);
-    recordOfStreet.reserve(records.loadedCount());
     std::string folded;
     for (std::size_t r = 0; r < records.loadedCount(); ++r) {
-        FoldInto(records.text(TextField::name, r), folded);
         const std::size_t first = nameIds_.size();
-        ForEachWord(folded, [&](std::string_view w) { nameIds_.push_back(dictionary.idOf(w, words_, wordEnds_)); });
+        ForEachFoldedWord(records.text(TextField::name, r), folded, [&](std::string_view w, std::size_t hash) {
+            nameIds_.push_back(dictionary.idOf(w, hash, words_, wordEnds_));
+        });
         nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
         mostWords_ = std::max(mostWords_, nameIds_.size() - first);
-        const std::uint16_t street = records.streetIndex(r);
-        if (street < streets.names.size())
-            recordOfStreet.emplace_back(street, static_cast<std::uint16_t>(r));
     }
     mostWords_ += mostStreetWords;
     FillRecordsByWord();
     FillLists(streetOfWord, wordCount(), streetsByWord_);
-    FillLists(recordOfStreet, streets.names.size(), recordsByStreet_);
+    FillRecordsByStreet(records, streets.names.size());
     words_.shrink_to_fit();
     wordEnds_.shrink_to_fit();
 }
@@ -148,6 +193,24 @@ void WordIndex::FillRecordsByWord()
                 lastRecord[id] = static_cast<std::uint32_t>(r);
                 recordsByWord_.items[next[id]++] = static_cast<std::uint16_t>(r);
             }
+}
+
+// Each street's records, counted and then placed in file order, without a
+// list of pairs.
+void WordIndex::FillRecordsByStreet(const RecordTable& records, std::size_t streetCount)
+{
+    std::vector<std::uint32_t>& starts = recordsByStreet_.starts;
+    starts.assign(streetCount + 1, 0);
+    for (std::size_t r = 0; r < records.loadedCount(); ++r)
+        if (const std::uint16_t street = records.streetIndex(r); street < streetCount)
+            ++starts[street + 1];
+    for (std::size_t s = 0; s < streetCount; ++s)
+        starts[s + 1] += starts[s];
+    recordsByStreet_.items.resize(starts.back());
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::size_t r = 0; r < records.loadedCount(); ++r)
+        if (const std::uint16_t street = records.streetIndex(r); street < streetCount)
+            recordsByStreet_.items[next[street]++] = static_cast<std::uint16_t>(r);
 }
 
 std::string_view WordIndex::word(std::uint32_t id) const noexcept

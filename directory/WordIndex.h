@@ -57,6 +57,7 @@ private:
     };
 
     void FillRecordsByWord();
+    void FillRecordsByStreet(const RecordTable& records, std::size_t streetCount);
 
     std::string words_;                    // the distinct words end to end
     std::vector<std::uint32_t> wordEnds_;  // one past each word's last byte
