@@ -74,8 +74,17 @@ public:
                                                                zip_fclose);
         if (!file)
             return std::nullopt;
-        std::string bytes(stat.size, '\0');
-        if (zip_fread(file.get(), bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+        // Read as it inflates: the size the archive claims is not trusted
+        // for an allocation, only held to what it really gives.
+        std::string bytes;
+        char block[1 << 16];
+        zip_int64_t got;
+        while ((got = zip_fread(file.get(), block, sizeof block)) > 0) {
+            if (bytes.size() + static_cast<zip_uint64_t>(got) > stat.size)
+                return std::nullopt;
+            bytes.append(block, static_cast<std::size_t>(got));
+        }
+        if (got < 0 || bytes.size() != stat.size)
             return std::nullopt;
         return bytes;
     }
