@@ -320,9 +320,8 @@ int RunForgivingSearch(const CliOptions& options, const CliOutput& output, const
     const std::unique_ptr<Directory> directory = Load(options, output);
     if (!directory)
         return kError;
-    ForgivingSearch search;
-    search.build(directory->records, directory->streets);
-    return WriteRanked(options, output, *directory, search.search(criteria));
+    return WriteRanked(options, output, *directory,
+                       ForgivingSearch::SearchOnce(directory->records, directory->streets, criteria));
 }
 
 }  // namespace
@@ -340,9 +339,7 @@ int RunFind(const CliOptions& options, const CliOutput& output)
     const std::unique_ptr<Directory> directory = Load(options, output);
     if (!directory)
         return kError;
-    ForgivingSearch search;
-    search.build(directory->records, directory->streets);
-    return WriteRanked(options, output, *directory, search.find(query));
+    return WriteRanked(options, output, *directory, ForgivingSearch::FindOnce(directory->records, directory->streets, query));
 }
 
 int RunSearch(const CliOptions& options, const CliOutput& output)

@@ -1,7 +1,9 @@
 #include "directory/ForgivingSearch.h"
 
 #include "directory/RecordSearch.h"
+#include "directory/SimdScan.h"
 #include "directory/TextFold.h"
+#include "directory/WordFilter.h"
 #include "directory/WordMatch.h"
 
 #include <algorithm>
@@ -117,6 +119,13 @@ bool HouseMeets(const HouseNumber& q, const RecordView& r) noexcept
     return q.apartment.empty() || ApartmentIs(q.apartment, r.apartment);
 }
 
+bool HoldsAt(std::string_view text, std::size_t at, std::string_view part) noexcept
+{
+    return std::memcmp(text.data() + at, part.data(), part.size()) == 0;
+}
+
+// Called once for every phone of the directory by a phone query, so it
+// takes no copy of a phone that is digits alone, as nearly all are.
 std::uint32_t PhoneCost(std::string_view phone, std::string_view digits)
 {
     std::string own;
@@ -126,13 +135,16 @@ std::uint32_t PhoneCost(std::string_view phone, std::string_view digits)
                 own += c;
         phone = own;
     }
-    if (digits.empty() || phone.size() < digits.size())
+    const std::size_t n = digits.size();
+    if (n == 0 || phone.size() < n)
         return kNone;
-    if (phone == digits)
-        return 0;
-    if (phone.ends_with(digits))
-        return kPhoneEnd;
-    return phone.find(digits) != std::string_view::npos ? kPhoneInside : kNone;
+    const std::size_t last = phone.size() - n;
+    if (HoldsAt(phone, last, digits))
+        return last == 0 ? 0 : kPhoneEnd;
+    for (std::size_t at = 0; at < last; ++at)
+        if (phone[at] == digits[0] && HoldsAt(phone, at, digits))
+            return kPhoneInside;
+    return kNone;
 }
 
 // Whether a term is looked up among the directory's words alone.
@@ -140,6 +152,53 @@ bool ByWordOnly(const QueryTerm& t) noexcept
 {
     return t.kind == TermKind::word || t.kind == TermKind::initial || t.kind == TermKind::streetWord ||
            (t.kind == TermKind::number && !t.addressRoles);
+}
+
+void SetBit(std::vector<std::uint64_t>& bits, std::size_t r) noexcept
+{
+    bits[r >> 6] |= std::uint64_t{1} << (r & 63);
+}
+
+bool BitAt(const std::vector<std::uint64_t>& bits, std::size_t r) noexcept
+{
+    return (bits[r >> 6] >> (r & 63)) & 1;
+}
+
+// The records whose phone holds the digits, as PhoneCost finds them, from
+// one pass over the phone column: a phone of digits alone holds them where
+// they occur in it; a phone with other bytes is asked on its own.
+std::vector<std::uint64_t> PhoneHolders(const RecordTable& records, std::string_view digits)
+{
+    const std::size_t loaded = records.loadedCount();
+    std::vector<std::uint64_t> bits((loaded + 63) / 64, 0);
+    if (loaded == 0 || digits.empty())
+        return bits;
+    const auto ends = records.textEnds(TextField::phone);
+    const std::string_view column(records.columnData(TextField::phone), ends[loaded - 1]);
+    const auto recordAt = [&](std::size_t at, std::size_t from) {
+        return static_cast<std::size_t>(std::upper_bound(ends.begin() + static_cast<std::ptrdiff_t>(from),
+                                                         ends.begin() + static_cast<std::ptrdiff_t>(loaded), at) -
+                                        ends.begin());
+    };
+    std::size_t r = 0;
+    ForEachOccurrence(column, digits, [&](std::size_t at) {
+        r = recordAt(at, r);
+        if (at + digits.size() > ends[r])
+            return at + 1;  // runs on into the next phone
+        SetBit(bits, r);
+        return static_cast<std::size_t>(ends[r]);
+    });
+    std::size_t last = loaded;
+    r = 0;
+    ForEachNonDigit(column, [&](std::size_t at) {
+        r = recordAt(at, r);
+        if (r == last)
+            return;
+        last = r;
+        if (PhoneCost(records.text(TextField::phone, r), digits) != kNone)
+            SetBit(bits, r);
+    });
+    return bits;
 }
 
 void OrInto(std::vector<std::uint64_t>& bits, std::span<const std::uint16_t> records) noexcept
@@ -277,13 +336,11 @@ void ForgivingSearch::build(const RecordTable& records, const StreetTable& stree
     index_.build(records, streets);
 }
 
-std::vector<ForgivingHit> ForgivingSearch::find(std::string_view query) const
+// What the plain search answers exactly: a name or a phone equal to the query.
+ForgivingSearch::Bitmap ForgivingSearch::strictFinds(std::string_view query) const
 {
-    if (!built())
-        return {};
     const std::size_t loaded = records_->loadedCount();
-    // What the plain search answers exactly: a name or a phone equal to the query.
-    std::vector<bool> strict(loaded, false);
+    Bitmap strict((loaded + 63) / 64, 0);
     for (const TextField field : {TextField::name, TextField::phone}) {
         const char* bytes = records_->columnData(field);
         const auto ends = records_->textEnds(field);
@@ -291,28 +348,24 @@ std::vector<ForgivingHit> ForgivingSearch::find(std::string_view query) const
         for (std::size_t r = 0; r < loaded && !query.empty(); begin = ends[r++])
             if (ends[r] - begin == query.size() && bytes[begin] == query[0] &&
                 std::memcmp(bytes + begin, query.data(), query.size()) == 0)
-                strict[r] = true;
+                SetBit(strict, r);
     }
-    if (IsWildcard(query)) {
-        std::vector<ForgivingHit> all(loaded);
-        for (std::size_t r = 0; r < loaded; ++r)
-            all[r].record = static_cast<std::uint16_t>(r);
-        return all;
-    }
-    return run({MakeGroup(query, QueryScope::everything, index_)}, strict);
+    return strict;
 }
 
-std::vector<ForgivingHit> ForgivingSearch::search(const SearchCriteria& criteria, bool nameAsQuery) const
+ForgivingSearch::Bitmap ForgivingSearch::plainFinds(const SearchCriteria& criteria) const
 {
-    if (!built())
-        return {};
-    const std::size_t loaded = records_->loadedCount();
     auto plain = std::make_unique<ResultList>();
     ScanRecords(criteria, *records_, *streets_, *plain);
-    std::vector<bool> strict(loaded, false);
+    Bitmap strict((records_->loadedCount() + 63) / 64, 0);
     for (std::size_t i = 0; i < plain->count; ++i)
-        strict[plain->entries[i]] = true;
+        SetBit(strict, plain->entries[i]);
+    return strict;
+}
 
+std::vector<QueryGroup> ForgivingSearch::CriteriaGroups(const SearchCriteria& criteria, bool nameAsQuery,
+                                                        const WordIndex& streetWords)
+{
     const std::pair<const std::string*, QueryScope> fields[] = {
         {&criteria.nameText, nameAsQuery ? QueryScope::everything : QueryScope::name},
         {&criteria.phoneText, QueryScope::phone},
@@ -324,23 +377,74 @@ std::vector<ForgivingHit> ForgivingSearch::search(const SearchCriteria& criteria
     std::vector<QueryGroup> groups;
     for (const auto& [text, scope] : fields)
         if (!IsWildcard(*text))
-            groups.push_back(MakeGroup(*text, scope, index_));
-    if (groups.empty()) {
-        std::vector<ForgivingHit> all(loaded);
-        for (std::size_t r = 0; r < loaded; ++r)
-            all[r].record = static_cast<std::uint16_t>(r);
-        return all;
-    }
-    return run(groups, strict);
+            groups.push_back(MakeGroup(*text, scope, streetWords));
+    return groups;
 }
 
-std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& groups,
-                                               const std::vector<bool>& strict) const
+std::vector<ForgivingHit> ForgivingSearch::everyRecord() const
+{
+    std::vector<ForgivingHit> all(records_->loadedCount());
+    for (std::size_t r = 0; r < all.size(); ++r)
+        all[r].record = static_cast<std::uint16_t>(r);
+    return all;
+}
+
+std::vector<ForgivingHit> ForgivingSearch::find(std::string_view query) const
+{
+    if (!built())
+        return {};
+    if (IsWildcard(query))
+        return everyRecord();
+    return run({MakeGroup(query, QueryScope::everything, index_)}, strictFinds(query), index_);
+}
+
+std::vector<ForgivingHit> ForgivingSearch::search(const SearchCriteria& criteria, bool nameAsQuery) const
+{
+    if (!built())
+        return {};
+    const Bitmap strict = plainFinds(criteria);
+    const std::vector<QueryGroup> groups = CriteriaGroups(criteria, nameAsQuery, index_);
+    if (groups.empty())
+        return everyRecord();
+    return run(groups, strict, index_);
+}
+
+std::vector<ForgivingHit> ForgivingSearch::FindOnce(const RecordTable& records, const StreetTable& streets,
+                                                    std::string_view query)
+{
+    const ForgivingSearch once(records, streets);
+    if (IsWildcard(query))
+        return once.everyRecord();
+    WordIndex streetWords;
+    streetWords.buildStreets(streets);
+    const std::vector<QueryGroup> groups{MakeGroup(query, QueryScope::everything, streetWords)};
+    WordIndex index;
+    index.build(records, streets, WordFilter(groups));
+    return once.run(groups, once.strictFinds(query), index);
+}
+
+std::vector<ForgivingHit> ForgivingSearch::SearchOnce(const RecordTable& records, const StreetTable& streets,
+                                                      const SearchCriteria& criteria, bool nameAsQuery)
+{
+    const ForgivingSearch once(records, streets);
+    const Bitmap strict = once.plainFinds(criteria);
+    WordIndex streetWords;
+    streetWords.buildStreets(streets);
+    const std::vector<QueryGroup> groups = CriteriaGroups(criteria, nameAsQuery, streetWords);
+    if (groups.empty())
+        return once.everyRecord();
+    WordIndex index;
+    index.build(records, streets, WordFilter(groups));
+    return once.run(groups, strict, index);
+}
+
+std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& groups, const Bitmap& strict,
+                                               const WordIndex& index) const
 {
     const std::size_t loaded = records_->loadedCount();
-    const std::size_t words = index_.wordCount();
+    const std::size_t words = index.wordCount();
     const std::size_t blocks = (loaded + 63) / 64;
-    const std::size_t slots = index_.mostWords() + kAddressSlots;
+    const std::size_t slots = index.mostWords() + kAddressSlots;
     Bitmap all(blocks, ~std::uint64_t{0});
     if (loaded % 64)
         all.back() = (std::uint64_t{1} << (loaded % 64)) - 1;
@@ -369,10 +473,7 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
                 p.term = &t;
                 if (t.kind == TermKind::phone) {
                     // One pass over the phones: the few records holding the digits.
-                    Bitmap phoneBits(blocks, 0);
-                    for (std::size_t r = 0; r < loaded; ++r)
-                        if (PhoneCost(records_->text(TextField::phone, r), t.text) != kNone)
-                            phoneBits[r >> 6] |= std::uint64_t{1} << (r & 63);
+                    const Bitmap phoneBits = PhoneHolders(*records_, t.text);
                     for (std::size_t b = 0; b < blocks; ++b)
                         bits[b] &= phoneBits[b];
                     continue;
@@ -382,7 +483,7 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
                 p.costs.assign(words, kNone);
                 Bitmap termBits(blocks, 0);
                 for (std::uint32_t id = 0; id < words; ++id) {
-                    const std::string_view w = index_.word(id);
+                    const std::string_view w = index.word(id);
                     std::uint8_t c = kNone;
                     if (t.kind == TermKind::initial)
                         c = !w.empty() && w[0] == t.text[0] ? 0 : kNone;
@@ -395,10 +496,10 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
                     p.costs[id] = c;
                     p.anyWord = true;
                     if (t.inName && t.kind != TermKind::streetWord)
-                        OrInto(termBits, index_.recordsNaming(id));
+                        OrInto(termBits, index.recordsNaming(id));
                     if (t.inStreet && t.kind != TermKind::initial)
-                        for (std::uint16_t s : index_.streetsNaming(id))
-                            OrInto(termBits, index_.recordsOn(s));
+                        for (std::uint16_t s : index.streetsNaming(id))
+                            OrInto(termBits, index.recordsOn(s));
                 }
                 if (ByWordOnly(t)) {
                     possible = p.anyWord;
@@ -422,7 +523,7 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
             std::uint32_t best = kNone;
             for (std::size_t s = 0; s < kStreetCount; ++s) {
                 RecordView view;
-                view.streetWords = index_.streetWords(s);
+                view.streetWords = index.streetWords(s);
                 for (std::size_t k = 0; k < plan.readings.size(); ++k) {
                     const auto& reading = plan.readings[k];
                     std::uint32_t c = plan.solvers[k].cheapest(reading, view);
@@ -437,7 +538,7 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
             for (std::size_t s = 0; s < kStreetCount; ++s)
                 if (best != kNone && costs[s] == best) {
                     plan.streets[s] = true;
-                    OrInto(groupBits, index_.recordsOn(s));
+                    OrInto(groupBits, index.recordsOn(s));
                 }
         }
         for (std::size_t b = 0; b < blocks; ++b)
@@ -449,9 +550,9 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
         for (std::uint64_t word = candidates[b]; word != 0; word &= word - 1) {
             const std::size_t r = b * 64 + static_cast<std::size_t>(std::countr_zero(word));
             RecordView view;
-            view.nameWords = index_.nameWords(r);
+            view.nameWords = index.nameWords(r);
             const std::uint16_t street = records_->streetIndex(r);
-            view.streetWords = street < kStreetCount ? index_.streetWords(street) : std::span<const std::uint32_t>();
+            view.streetWords = street < kStreetCount ? index.streetWords(street) : std::span<const std::uint32_t>();
             view.house = records_->text(TextField::house, r);
             view.suffix = records_->text(TextField::houseSuffix, r);
             view.building = records_->text(TextField::building, r);
@@ -476,14 +577,14 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
                 hits.push_back({static_cast<std::uint16_t>(r), total});
         }
     }
-    std::vector<bool> found(loaded, false);
+    Bitmap unfound = strict;
     for (const ForgivingHit& h : hits)
-        found[h.record] = true;
-    for (std::size_t r = 0; r < strict.size(); ++r)
-        if (strict[r] && !found[r])
-            hits.push_back({static_cast<std::uint16_t>(r), kUnmatched});
+        unfound[h.record >> 6] &= ~(std::uint64_t{1} << (h.record & 63));
+    for (std::size_t b = 0; b < blocks; ++b)
+        for (std::uint64_t word = unfound[b]; word != 0; word &= word - 1)
+            hits.push_back({static_cast<std::uint16_t>(b * 64 + static_cast<std::size_t>(std::countr_zero(word))), kUnmatched});
     std::stable_sort(hits.begin(), hits.end(), [&](const ForgivingHit& a, const ForgivingHit& b) {
-        const bool sa = strict[a.record], sb = strict[b.record];
+        const bool sa = BitAt(strict, a.record), sb = BitAt(strict, b.record);
         if (sa != sb)
             return sa;
         if (a.cost != b.cost)

@@ -25,6 +25,8 @@ inline constexpr std::uint32_t kUnmatched = 0xFFFF;
 // file order.
 class ForgivingSearch {
 public:
+    ForgivingSearch() = default;
+
     // Indexes the records loaded so far; the tables must outlive the search
     // and stay as they are while it is used.
     void build(const RecordTable& records, const StreetTable& streets);
@@ -37,6 +39,14 @@ public:
     // nameAsQuery the name's text is read as find reads a query.
     std::vector<ForgivingHit> search(const SearchCriteria& criteria, bool nameAsQuery = false) const;
 
+    // One query over records not indexed, answered as build and then find
+    // or search would answer it, but indexing only the name words the query
+    // can meet: for a process that asks once.
+    static std::vector<ForgivingHit> FindOnce(const RecordTable& records, const StreetTable& streets,
+                                              std::string_view query);
+    static std::vector<ForgivingHit> SearchOnce(const RecordTable& records, const StreetTable& streets,
+                                                const SearchCriteria& criteria, bool nameAsQuery = false);
+
     // The bytes the index keeps.
     std::size_t memoryBytes() const noexcept { return index_.memoryBytes(); }
     const WordIndex& index() const noexcept { return index_; }
@@ -45,7 +55,16 @@ private:
     struct Prepared;
     using Bitmap = std::vector<std::uint64_t>;
 
-    std::vector<ForgivingHit> run(const std::vector<QueryGroup>& groups, const std::vector<bool>& strict) const;
+    ForgivingSearch(const RecordTable& records, const StreetTable& streets) : records_(&records), streets_(&streets) {}
+
+    static std::vector<QueryGroup> CriteriaGroups(const SearchCriteria& criteria, bool nameAsQuery,
+                                                  const WordIndex& streetWords);
+    // The records the plain search answers, one bit each.
+    Bitmap strictFinds(std::string_view query) const;
+    Bitmap plainFinds(const SearchCriteria& criteria) const;
+    std::vector<ForgivingHit> everyRecord() const;
+    std::vector<ForgivingHit> run(const std::vector<QueryGroup>& groups, const Bitmap& strict,
+                                  const WordIndex& index) const;
 
     const RecordTable* records_ = nullptr;
     const StreetTable* streets_ = nullptr;

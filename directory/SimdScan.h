@@ -113,3 +113,30 @@ void ForEachEqual(const std::uint16_t* values, std::size_t count, std::uint16_t 
         if (values[i] == target)
             found(i);
 }
+
+// Calls found(i) for every byte of text that is not a digit, in order.
+// Sixteen at a compare: a phone query reads every phone, and nearly all of
+// them are digits alone.
+template <class Found>
+void ForEachNonDigit(std::string_view text, const Found& found)
+{
+    const auto* const s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Bytes moved by 0x80, so that a signed compare orders them as unsigned.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i below = _mm_set1_epi8(static_cast<char>('0' ^ 0x80));
+    const __m128i above = _mm_set1_epi8(static_cast<char>('9' ^ 0x80));
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), flip);
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(bytes, below), _mm_cmpgt_epi8(bytes, above))));
+        for (; mask != 0; mask &= mask - 1)
+            found(i + static_cast<unsigned>(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < size; ++i)
+        if (s[i] < '0' || s[i] > '9')
+            found(i);
+}

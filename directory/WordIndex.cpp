@@ -1,5 +1,7 @@
 #include "directory/WordIndex.h"
 
+#include "directory/WordFilter.h"
+
 #include <algorithm>
 #include <array>
 
@@ -20,19 +22,109 @@ void FillLists(const Pairs& pairs, std::size_t keys, ListsT& lists)
         lists.items[next[key]++] = value;
 }
 
+// FNV-1a, taken a byte at a time so that a word can be hashed as it is folded.
+struct WordHash {
+    static constexpr std::uint64_t Start = 1469598103934665603ull;
+    static std::uint64_t Step(std::uint64_t h, unsigned char byte) noexcept { return (h ^ byte) * 1099511628211ull; }
+    static std::size_t End(std::uint64_t h) noexcept { return static_cast<std::size_t>(h ^ (h >> 29)); }
+    static std::size_t Of(std::string_view word) noexcept
+    {
+        std::uint64_t h = Start;
+        for (char c : word)
+            h = Step(h, static_cast<unsigned char>(c));
+        return End(h);
+    }
+};
+
+// What a byte is once folded, as ForEachWord parts words: a letter, a
+// digit, or neither. A table, so that one pass folds, parts and hashes.
+enum WordClass : unsigned char { kApart, kLetter, kDigit };
+inline constexpr std::array<unsigned char, 256> kWordClassOf = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned b = 0; b < 256; ++b) {
+        const unsigned char f = FoldByte(static_cast<unsigned char>(b));
+        const bool letter = (f >= 'a' && f <= 'z') || f >= 0xE0;
+        table[b] = letter ? kLetter : (f >= '0' && f <= '9') ? kDigit : kApart;
+    }
+    return table;
+}();
+
+// Calls take(word, hash) for each word of a text not yet folded, as
+// ForEachWord over its folded form would, with each word folded into
+// buffer and hashed as WordHash hashes it.
+template <typename Take>
+void ForEachFoldedWord(std::string_view text, std::string& buffer, Take&& take)
+{
+    buffer.resize(text.size());
+    char* const out = buffer.data();
+    std::size_t begin = 0;
+    unsigned char open = kApart;
+    std::uint64_t h = WordHash::Start;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const unsigned char kind = kWordClassOf[byte];
+        if (kind != open) {
+            if (open != kApart)
+                take(std::string_view(out + begin, i - begin), WordHash::End(h));
+            open = kind;
+            begin = i;
+            h = WordHash::Start;
+        }
+        const unsigned char folded = FoldLetter(byte);
+        out[i] = static_cast<char>(folded);
+        h = WordHash::Step(h, folded);
+    }
+    if (open != kApart)
+        take(std::string_view(out + begin, text.size() - begin), WordHash::End(h));
+}
+
+// Calls take(word, mask) for each word of a text as stored, parted as
+// ForEachWord parts its folded form, with the word's WordFilter::LetterMask.
+// Nothing is folded, and a byte costs one lookup: most words are only
+// turned away.
+template <typename Take>
+void ForEachStoredWord(std::string_view text, Take&& take)
+{
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::uint64_t mask = 0;
+    std::size_t begin = 0;
+    const auto end = [&](std::size_t at) {
+        if ((mask & WordFilter::kDigitBits) == 0 || (mask & ~WordFilter::kDigitBits) == 0)
+            take(text.substr(begin, at - begin), mask);
+        else  // letters and digits glued: words of their own, taken folded
+            ForEachWord(FoldText(text.substr(begin, at - begin)),
+                        [&](std::string_view folded) { take(folded, WordFilter::LetterMask(folded)); });
+    };
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint64_t bit = WordFilter::BitOf(bytes[i]);
+        if (bit != 0) {
+            mask |= bit;
+            continue;
+        }
+        if (mask != 0)
+            end(i);
+        mask = 0;
+        begin = i + 1;
+    }
+    if (mask != 0)
+        end(size);
+}
+
+}  // namespace
+
 // The distinct words met so far, found by an open-addressing table of
 // their ids: no allocation for a word already known.
-class Dictionary {
+class WordIndex::Dictionary {
 public:
     Dictionary() : slots_(4096, kEmpty) {}
 
     std::uint32_t idOf(std::string_view word, std::string& words, std::vector<std::uint32_t>& ends)
     {
-        return idOf(word, Hash(word), words, ends);
+        return idOf(word, WordHash::Of(word), words, ends);
     }
 
-    // The same, with the word's hash already taken (HashStart, HashStep,
-    // HashEnd over its bytes).
+    // The same, with the word's hash already taken (WordHash over its bytes).
     std::uint32_t idOf(std::string_view word, std::size_t hash, std::string& words, std::vector<std::uint32_t>& ends)
     {
         std::size_t at = hash & (slots_.size() - 1);
@@ -55,26 +147,12 @@ public:
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
-public:
-    static constexpr std::uint64_t HashStart = 1469598103934665603ull;  // FNV-1a
-    static std::uint64_t HashStep(std::uint64_t h, unsigned char byte) noexcept { return (h ^ byte) * 1099511628211ull; }
-    static std::size_t HashEnd(std::uint64_t h) noexcept { return static_cast<std::size_t>(h ^ (h >> 29)); }
-
-private:
-    static std::size_t Hash(std::string_view word) noexcept
-    {
-        std::uint64_t h = HashStart;
-        for (char c : word)
-            h = HashStep(h, static_cast<unsigned char>(c));
-        return HashEnd(h);
-    }
-
     void grow(const std::string& words, const std::vector<std::uint32_t>& ends)
     {
         slots_.assign(slots_.size() * 2, kEmpty);
         for (std::uint32_t id = 0; id < ends.size(); ++id) {
             const std::uint32_t begin = id == 0 ? 0 : ends[id - 1];
-            std::size_t at = Hash(std::string_view(words).substr(begin, ends[id] - begin)) & (slots_.size() - 1);
+            std::size_t at = WordHash::Of(std::string_view(words).substr(begin, ends[id] - begin)) & (slots_.size() - 1);
             while (slots_[at] != kEmpty)
                 at = (at + 1) & (slots_.size() - 1);
             slots_[at] = id;
@@ -84,71 +162,53 @@ private:
     std::vector<std::uint32_t> slots_;
 };
 
-// What a byte is once folded, as ForEachWord parts words: a letter, a
-// digit, or neither. A table, so that one pass folds, parts and hashes.
-enum WordClass : unsigned char { kApart, kLetter, kDigit };
-inline constexpr std::array<unsigned char, 256> kWordClassOf = [] {
-    std::array<unsigned char, 256> table{};
-    for (unsigned b = 0; b < 256; ++b) {
-        const unsigned char f = FoldByte(static_cast<unsigned char>(b));
-        const bool letter = (f >= 'a' && f <= 'z') || f >= 0xE0;
-        table[b] = letter ? kLetter : (f >= '0' && f <= '9') ? kDigit : kApart;
-    }
-    return table;
-}();
-
-// Calls take(word, hash) for each word of a text not yet folded, as
-// ForEachWord over its folded form would, with each word folded into
-// buffer and hashed as Dictionary hashes it.
-template <typename Take>
-void ForEachFoldedWord(std::string_view text, std::string& buffer, Take&& take)
-{
-    buffer.resize(text.size());
-    char* const out = buffer.data();
-    std::size_t begin = 0;
-    unsigned char open = kApart;
-    std::uint64_t h = Dictionary::HashStart;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const unsigned char kind = kWordClassOf[byte];
-        if (kind != open) {
-            if (open != kApart)
-                take(std::string_view(out + begin, i - begin), Dictionary::HashEnd(h));
-            open = kind;
-            begin = i;
-            h = Dictionary::HashStart;
-        }
-        const unsigned char folded = FoldLetter(byte);
-        out[i] = static_cast<char>(folded);
-        h = Dictionary::HashStep(h, folded);
-    }
-    if (open != kApart)
-        take(std::string_view(out + begin, text.size() - begin), Dictionary::HashEnd(h));
-}
-
-}  // namespace
-
 void WordIndex::build(const RecordTable& records, const StreetTable& streets)
 {
     *this = WordIndex();
     Dictionary dictionary;
-    std::vector<std::pair<std::uint32_t, std::uint16_t>> streetOfWord;
+    AddStreets(streets, dictionary);
+    AddAllNames(records, dictionary);
+    Finish(records, streets.names.size());
+}
+
+void WordIndex::build(const RecordTable& records, const StreetTable& streets, const WordFilter& names)
+{
+    *this = WordIndex();
+    Dictionary dictionary;
+    AddStreets(streets, dictionary);
+    AddNames(records, names, dictionary);
+    Finish(records, streets.names.size());
+}
+
+void WordIndex::buildStreets(const StreetTable& streets)
+{
+    *this = WordIndex();
+    Dictionary dictionary;
+    AddStreets(streets, dictionary);
+    FillLists(streetOfWord_, wordCount(), streetsByWord_);
+    streetOfWord_ = {};
+}
+
+void WordIndex::AddStreets(const StreetTable& streets, Dictionary& dictionary)
+{
     std::vector<std::pair<std::uint16_t, std::uint32_t>> wordOfStreet;
-    std::size_t mostStreetWords = 0;
     for (std::size_t s = 0; s < streets.names.size(); ++s) {
         std::size_t count = 0;
         ForEachWord(FoldText(streets.names[s]), [&](std::string_view w) {
             const std::uint32_t id = dictionary.idOf(w, words_, wordEnds_);
             wordOfStreet.emplace_back(static_cast<std::uint16_t>(s), id);
-            if (std::find(streetOfWord.begin(), streetOfWord.end(), std::pair(id, static_cast<std::uint16_t>(s))) ==
-                streetOfWord.end())
-                streetOfWord.emplace_back(id, static_cast<std::uint16_t>(s));
+            if (std::find(streetOfWord_.begin(), streetOfWord_.end(), std::pair(id, static_cast<std::uint16_t>(s))) ==
+                streetOfWord_.end())
+                streetOfWord_.emplace_back(id, static_cast<std::uint16_t>(s));
             ++count;
         });
-        mostStreetWords = std::max(mostStreetWords, count);
+        mostStreetWords_ = std::max(mostStreetWords_, count);
     }
     FillLists(wordOfStreet, streets.names.size(), streetIds_);
+}
 
+void WordIndex::AddAllNames(const RecordTable& records, Dictionary& dictionary)
+{
     nameStarts_.reserve(records.loadedCount() + 1);
     nameStarts_.push_back(0);
     nameIds_.reserve(records.loadedCount() * 3);
@@ -161,10 +221,52 @@ void WordIndex::build(const RecordTable& records, const StreetTable& streets)
         nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
         mostWords_ = std::max(mostWords_, nameIds_.size() - first);
     }
-    mostWords_ += mostStreetWords;
+}
+
+// One pass over the names, each word's letter mask taken as it is read;
+// only the words the filter passes are folded and looked up, and only the
+// records holding one keep their words.
+void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Dictionary& dictionary)
+{
+    const std::size_t loaded = records.loadedCount();
+    if (!names.passesAny()) {
+        nameStarts_.assign(loaded + 1, 0);
+        mostWords_ = kUncounted;
+        return;
+    }
+    unlisted_ = dictionary.idOf(" ", words_, wordEnds_);  // never a word: blanks part words
+    nameStarts_.reserve(loaded + 1);
+    nameStarts_.push_back(0);
+    std::string folded;
+    for (std::size_t r = 0; r < loaded; ++r) {
+        const std::size_t first = nameIds_.size();
+        bool passed = false;
+        ForEachStoredWord(records.text(TextField::name, r), [&](std::string_view w, std::uint64_t mask) {
+            if (names.passes(w, mask)) {
+                folded.resize(w.size());
+                std::transform(w.begin(), w.end(), folded.begin(),
+                               [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
+                nameIds_.push_back(dictionary.idOf(folded, words_, wordEnds_));
+                passed = true;
+            } else {
+                nameIds_.push_back(unlisted_);
+            }
+        });
+        mostWords_ = std::max(mostWords_, nameIds_.size() - first);
+        if (!passed)
+            nameIds_.resize(first);
+        nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
+    }
+}
+
+void WordIndex::Finish(const RecordTable& records, std::size_t streetCount)
+{
+    if (mostWords_ != kUncounted)
+        mostWords_ += mostStreetWords_;
     FillRecordsByWord();
-    FillLists(streetOfWord, wordCount(), streetsByWord_);
-    FillRecordsByStreet(records, streets.names.size());
+    FillLists(streetOfWord_, wordCount(), streetsByWord_);
+    streetOfWord_ = {};
+    FillRecordsByStreet(records, streetCount);
     words_.shrink_to_fit();
     wordEnds_.shrink_to_fit();
 }
@@ -173,26 +275,27 @@ void WordIndex::build(const RecordTable& records, const StreetTable& streets)
 // then placed; a word twice in one name stands once in the word's list.
 void WordIndex::FillRecordsByWord()
 {
-    std::vector<std::uint32_t> lastRecord(wordCount(), 0xFFFFFFFF);
     std::vector<std::uint32_t>& starts = recordsByWord_.starts;
     starts.assign(wordCount() + 1, 0);
-    for (std::size_t r = 0; r + 1 < nameStarts_.size(); ++r)
-        for (std::uint32_t id : nameWords(r))
-            if (lastRecord[id] != r) {
-                lastRecord[id] = static_cast<std::uint32_t>(r);
-                ++starts[id + 1];
-            }
+    if (nameIds_.empty())
+        return;
+    std::vector<std::uint32_t> lastRecord(wordCount(), 0xFFFFFFFF);
+    const std::size_t records = nameStarts_.size() - 1;
+    const auto eachWord = [&](auto&& take) {
+        for (std::uint32_t r = 0; r < records; ++r)
+            for (std::uint32_t at = nameStarts_[r], end = nameStarts_[r + 1]; at < end; ++at)
+                if (const std::uint32_t id = nameIds_[at]; lastRecord[id] != r && id != unlisted_) {
+                    lastRecord[id] = r;
+                    take(id, r);
+                }
+    };
+    eachWord([&](std::uint32_t id, std::uint32_t) { ++starts[id + 1]; });
     for (std::size_t w = 0; w < wordCount(); ++w)
         starts[w + 1] += starts[w];
     recordsByWord_.items.resize(starts.back());
     std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
     std::fill(lastRecord.begin(), lastRecord.end(), 0xFFFFFFFF);
-    for (std::size_t r = 0; r + 1 < nameStarts_.size(); ++r)
-        for (std::uint32_t id : nameWords(r))
-            if (lastRecord[id] != r) {
-                lastRecord[id] = static_cast<std::uint32_t>(r);
-                recordsByWord_.items[next[id]++] = static_cast<std::uint16_t>(r);
-            }
+    eachWord([&](std::uint32_t id, std::uint32_t r) { recordsByWord_.items[next[id]++] = static_cast<std::uint16_t>(r); });
 }
 
 // Each street's records, counted and then placed in file order, without a

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class WordFilter;
+
 // Calls take(word) for each word of a folded text: a run of letters or a
 // run of digits. Everything else (blanks, hyphens, quotes, №) parts words,
 // so that «Римский-Корсаков» is two words and «Школа №12» is «школа», «12».
@@ -22,7 +24,17 @@ void ForEachWord(std::string_view folded, Take&& take);
 // distinct word once, not with every record.
 class WordIndex {
 public:
+    static constexpr std::size_t kUncounted = std::size_t{1} << 20;
+
     void build(const RecordTable& records, const StreetTable& streets);
+    // For one query: every street word, but of the names only the words the
+    // filter passes. Every other name word shares one id, of a word that
+    // matches nothing, and has no list of records; a record with no word
+    // passed keeps no name words. With no name word to pass, the names are
+    // not read and mostWords is only a bound.
+    void build(const RecordTable& records, const StreetTable& streets, const WordFilter& names);
+    // The streets alone: enough to take a query apart.
+    void buildStreets(const StreetTable& streets);
 
     std::size_t wordCount() const noexcept { return wordEnds_.size(); }
     std::string_view word(std::uint32_t id) const noexcept;
@@ -37,11 +49,14 @@ public:
     std::span<const std::uint16_t> recordsOn(std::size_t street) const noexcept;
 
     std::size_t recordCount() const noexcept { return nameStarts_.empty() ? 0 : nameStarts_.size() - 1; }
-    // The most words any one record has in its name and its street together.
+    // The most words any one record has in its name and its street together
+    // (kUncounted when the names were not read).
     std::size_t mostWords() const noexcept { return mostWords_; }
     std::size_t memoryBytes() const noexcept;
 
 private:
+    class Dictionary;
+
     // Lists of lists, each a flat array and where each list starts.
     template <typename T>
     struct Lists {
@@ -56,6 +71,10 @@ private:
         std::size_t bytes() const noexcept { return starts.capacity() * 4 + items.capacity() * sizeof(T); }
     };
 
+    void AddStreets(const StreetTable& streets, Dictionary& dictionary);
+    void AddAllNames(const RecordTable& records, Dictionary& dictionary);
+    void AddNames(const RecordTable& records, const WordFilter& names, Dictionary& dictionary);
+    void Finish(const RecordTable& records, std::size_t streetCount);
     void FillRecordsByWord();
     void FillRecordsByStreet(const RecordTable& records, std::size_t streetCount);
 
@@ -64,10 +83,13 @@ private:
     std::vector<std::uint32_t> nameStarts_;
     std::vector<std::uint32_t> nameIds_;
     Lists<std::uint32_t> streetIds_;
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> streetOfWord_;  // while building
     Lists<std::uint16_t> recordsByWord_;
     Lists<std::uint16_t> streetsByWord_;
     Lists<std::uint16_t> recordsByStreet_;
     std::size_t mostWords_ = 0;
+    std::size_t mostStreetWords_ = 0;
+    std::uint32_t unlisted_ = 0xFFFFFFFF;  // the id of the words not passed, if any
 };
 
 template <typename Take>

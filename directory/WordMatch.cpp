@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-unsigned TypoBudget(std::size_t letters) noexcept
-{
-    return letters < 4 ? 0 : letters < 6 ? 1 : 2;
-}
-
 std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
 {
     using namespace match_cost;

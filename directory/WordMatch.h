@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -16,7 +17,10 @@ inline constexpr std::uint8_t kNone = 0xFF;       // no match
 }  // namespace match_cost
 
 // Edits a word of this many letters may carry: none below 4, 1 for 4 and 5, 2 from 6.
-unsigned TypoBudget(std::size_t letters) noexcept;
+constexpr unsigned TypoBudget(std::size_t letters) noexcept
+{
+    return letters < 4 ? 0 : letters < 6 ? 1 : 2;
+}
 
 // The cost of a query's folded word against a record's folded word:
 // equal 0, a prefix (3 letters or more) kPrefix, otherwise kEdit for each

@@ -3,7 +3,8 @@
 // the name read as a whole query or not. Whatever the bytes, the hits name
 // loaded records, each once; the plain search's own answers come first, all
 // of them; each part by cost, then file order; the same query gives the same
-// hits twice.
+// hits twice; the search made for that one query (indexing only the name
+// words it can meet) gives the very same hits as the indexed one.
 //   byte 0: bit 0 criteria (else find), bit 1 the name as a whole query,
 //           bit 2 similar; then the query, or six criteria (phone, name,
 //           street, house, building, apartment) each a length byte
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         criteria.apartmentText = TakeCriterion(input);
         hits = f.search.search(criteria, (mode & 2) != 0);
         again = f.search.search(criteria, (mode & 2) != 0);
+        FUZZ_CHECK(ForgivingSearch::SearchOnce(f.directory.records, f.directory.streets, criteria, (mode & 2) != 0) ==
+                   hits);
         auto plain = std::make_unique<ResultList>();
         ScanRecords(criteria, f.directory.records, f.directory.streets, *plain);
         for (std::size_t i = 0; i < plain->count; ++i)
@@ -109,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string query(input.rest());
         hits = f.search.find(query);
         again = f.search.find(query);
+        FUZZ_CHECK(ForgivingSearch::FindOnce(f.directory.records, f.directory.streets, query) == hits);
         // An empty query asks for nothing, even of a record with an empty name.
         for (std::size_t r = 0; r < kRecords && !query.empty(); ++r)
             strict[r] = f.directory.records.text(TextField::name, r) == query ||
