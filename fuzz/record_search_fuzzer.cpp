@@ -2,8 +2,14 @@
 // (each the wildcard or any bytes), the matching mode and the command-line
 // tool's folding flags. The hits must be exactly those that a plain
 // record-by-record test finds: no hit from bytes of two neighbouring texts,
-// none missed, no read outside a text or the street table.
-//   byte 0: bit 0 similar, bit 1 ignore case, bit 2 ё as е;
+// none missed, no read outside a text or the street table. Either the whole
+// table is searched, with its progress, or a window of it: the search of a
+// range that kesto-cli's search makes as it reads, its hits appended after
+// those already found.
+//   byte 0: bit 0 similar, bit 1 ignore case, bit 2 ё as е; bits 4-7 1010:
+//   the whole table, else the window;
+//   bytes 1-2: the window's first record (modulo kRecordCount), bytes 3-4:
+//   its length (modulo kWindowMost + 1, cut at the table's end);
 //   then six criteria (phone, name, street, house, building, apartment), each
 //   a length byte (0xFF: the wildcard) and that many bytes.
 #include "fuzz/FuzzCheck.h"
@@ -13,6 +19,7 @@
 #include "directory/RecordSearch.h"
 #include "fuzz/PlainOracle.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +29,16 @@
 #include <vector>
 
 namespace {
+
+// The most records a window holds: enough for many of each kind of record
+// below, few enough to cost a small part of the whole table.
+constexpr std::size_t kWindowMost = 600;
+// Byte 0's top four bits that ask for the whole table. It costs as much as
+// some forty windows, so it is asked for by a value that a mutation seldom
+// makes: not the runs of 00 or FF that mutations insert.
+constexpr std::uint8_t kWholeTable = 0xA;
+// A hit found before the window's: the window's hits must follow it.
+constexpr std::uint16_t kEarlierHit = 0xFFFF;
 
 // Texts built from a few bytes, so that fuzzed criteria meet them often,
 // also across the border of two neighbouring texts: Latin and Cyrillic
@@ -72,6 +89,40 @@ const Directory& TheDirectory()
     return *directory;
 }
 
+// Every record of the table, with its progress: the hits in file order
+// across all the blocks.
+void CheckWholeTable(const SearchCriteria& criteria, const Directory& d)
+{
+    auto results = std::make_unique<ResultList>();
+    std::size_t progressCalls = 0;
+    ScanRecords(criteria, d.records, d.streets, *results, [&](std::size_t i) {
+        FUZZ_CHECK(i == progressCalls * kProgressStep + kProgressStep - 1);
+        ++progressCalls;
+    });
+    FUZZ_CHECK(progressCalls == kRecordCount / kProgressStep);
+
+    // The plain test, record by record.
+    const std::vector<std::uint16_t> expected = PlainHits(criteria, d.records, d.streets, 0, kRecordCount);
+    FUZZ_CHECK(results->count == expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        FUZZ_CHECK(results->entries[r] == expected[r]);
+}
+
+// Records [first, last) alone, their hits after one found before.
+void CheckWindow(const SearchCriteria& criteria, const Directory& d, std::size_t first, std::size_t last)
+{
+    auto results = std::make_unique<ResultList>();
+    results->entries[0] = kEarlierHit;
+    results->count = 1;
+    ScanRecordRange(criteria, d.records, d.streets, first, last, *results);
+
+    const std::vector<std::uint16_t> expected = PlainHits(criteria, d.records, d.streets, first, last);
+    FUZZ_CHECK(results->entries[0] == kEarlierHit);
+    FUZZ_CHECK(results->count == 1 + expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        FUZZ_CHECK(results->entries[1 + r] == expected[r]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -79,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Directory& d = TheDirectory();
     FuzzInput input(data, size);
     const std::uint8_t flags = input.takeByte();
+    const std::size_t first = input.takeUInt16() % kRecordCount;
+    const std::size_t last = std::min(first + input.takeUInt16() % (kWindowMost + 1), kRecordCount);
     SearchCriteria criteria;
     criteria.similar = flags & 1;
     criteria.ignoreCase = flags & 2;
@@ -89,19 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t length = input.rest().empty() ? 0xFF : input.takeByte();
         *text = length == 0xFF ? std::string("*") : std::string(input.takeBytes(length));
     }
-
-    auto results = std::make_unique<ResultList>();
-    std::size_t progressCalls = 0;
-    ScanRecords(criteria, d.records, d.streets, *results, [&](std::size_t i) {
-        FUZZ_CHECK(i == progressCalls * kProgressStep + kProgressStep - 1);
-        ++progressCalls;
-    });
-    FUZZ_CHECK(progressCalls == kRecordCount / kProgressStep);
-
-    // The plain test, record by record.
-    const std::vector<std::uint16_t> expected = PlainHits(criteria, d.records, d.streets);
-    FUZZ_CHECK(results->count == expected.size());
-    for (std::size_t r = 0; r < expected.size(); ++r)
-        FUZZ_CHECK(results->entries[r] == expected[r]);
+    if (flags >> 4 == kWholeTable)
+        CheckWholeTable(criteria, d);
+    else
+        CheckWindow(criteria, d, first, last);
     return 0;
 }

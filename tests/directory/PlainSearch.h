@@ -7,6 +7,7 @@
 
 #include "directory/RecordSearch.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstddef>
@@ -69,9 +70,11 @@ inline bool TextMeets(std::string_view text, std::string_view criterion, bool si
     return false;
 }
 
-// The indices of the records that meet all six criteria, in file order.
+// The indices of the records among [first, last) that meet all six
+// criteria, in file order.
 inline std::vector<std::uint16_t> Search(const SearchCriteria& criteria, const RecordTable& records,
-                                         const StreetTable& streets)
+                                         const StreetTable& streets, std::size_t first = 0,
+                                         std::size_t last = kRecordCount)
 {
     const Fold fold = MakeFold(criteria.ignoreCase, criteria.yoAsYe);
     // The wildcards are known before the first record: only the other texts are tested.
@@ -84,7 +87,7 @@ inline std::vector<std::uint16_t> Search(const SearchCriteria& criteria, const R
     const bool anyApartment = IsWildcard(criteria.apartmentText);
     const bool anyStreet = IsWildcard(criteria.streetText);
     std::vector<std::uint16_t> hits;
-    for (std::size_t i = 0; i < records.loadedCount(); ++i) {
+    for (std::size_t i = first; i < std::min(last, records.loadedCount()); ++i) {
         bool meets = true;
         for (const auto& [field, text] : tests)
             meets = meets && TextMeets(records.text(field, i), *text, criteria.similar, fold);
