@@ -10,11 +10,12 @@
 
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <string_view>
 
 // What every load must leave behind, whole or broken off: the identity in the
 // result list and rows that can be drawn for every loaded record.
-inline void CheckRowsOf(const Directory& directory, std::size_t firstRow, std::size_t lastRow)
+inline void CheckRowsOf(DirectoryView directory, std::size_t firstRow, std::size_t lastRow)
 {
     constexpr int kCellBuffer = 260;
     for (std::size_t row = firstRow; row < lastRow && row < kRecordCount; ++row) {
@@ -29,6 +30,14 @@ inline void CheckRowsOf(const Directory& directory, std::size_t firstRow, std::s
                        text->compare(0, cut.size(), cut) == 0);
         }
     }
+}
+
+// A read error in the records names the record at which the read stopped,
+// `index` in the file: "запись 27" alone or before the field.
+inline void CheckNamesRecord(const ReadError& error, std::size_t index)
+{
+    const std::string record = "запись " + std::to_string(index);
+    FUZZ_CHECK(error.reading() == record || error.reading().starts_with(record + ", "));
 }
 
 // Loads the two files' bytes; true when the load ran to its end.
@@ -48,6 +57,8 @@ inline bool LoadAndCheck(std::string_view recordBytes, std::string_view streetBy
         FUZZ_CHECK(error.offset() <= (inRecords ? recordBytes.size() : streetBytes.size()));
         FUZZ_CHECK(inRecords ? directory.records.loadedCount() < kRecordCount
                              : directory.records.loadedCount() == kRecordCount);
+        if (inRecords)
+            CheckNamesRecord(error, directory.records.loadedCount());
     }
     for (std::size_t i = 0; i < kRecordCount; ++i)
         FUZZ_CHECK(directory.results.entries[i] == i);
