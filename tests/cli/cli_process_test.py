@@ -75,9 +75,11 @@ def run_table(cli, label, cases):
         env = case[5] if len(case) > 5 else None
         got_code, got_out, got_err = cli.run(args, env)
         where = f"{label} / {name}"
-        check(got_code == code, where, f"exit {got_code}, expected {code}; stderr {shown(got_err)}")
-        check(matches(out, got_out), where, f"stdout {shown(got_out[:300])}")
-        check(matches(err, got_err), where, f"stderr {shown(got_err)}")
+        # Every failure says all three, so that one seen once can be told apart.
+        seen = f"exit {got_code} (expected {code}); stdout {shown(got_out[:300])}; stderr {shown(got_err)}"
+        check(got_code == code, where, seen)
+        check(matches(out, got_out), where, seen)
+        check(matches(err, got_err), where, seen)
 
 
 def listing(folder):
