@@ -118,6 +118,17 @@ const Directory& TheValidLoad()
     return *directory;
 }
 
+// A result list whose first `rows` rows show the records in table order,
+// as a load leaves it: all the rows the checks read before a search. Not
+// all of them, which would cost each input a loop over every row.
+std::unique_ptr<ResultList> InTableOrder(std::size_t rows)
+{
+    auto results = std::make_unique<ResultList>();
+    for (std::size_t r = 0; r < rows && r < kRecordCount; ++r)
+        results->entries[r] = static_cast<std::uint16_t>(r);
+    return results;
+}
+
 // A search through the street of record `around`: the scan must stay inside
 // both tables whatever the street indices say.
 void CheckStreetSearch(DirectoryView loaded, ResultList& results, std::size_t around, bool similar)
@@ -180,8 +191,7 @@ void CheckRecordWindow(const Damaged& damaged, std::size_t entry, bool similar)
     }
     const std::size_t around = entry - first;  // the damaged record's row
     FUZZ_CHECK(records->loadedCount() >= around);  // the records before the damage are whole
-    auto results = std::make_unique<ResultList>();
-    results->setIdentity();
+    const auto results = InTableOrder(around + 3);
     const Directory& validLoad = TheValidLoad();
     const DirectoryView loaded(*results, validLoad.streets, *records);
     CheckRowsOf(loaded, around > 2 ? around - 2 : 0, around + 3);
@@ -206,8 +216,7 @@ void CheckStreetFile(const Damaged& damaged, bool similar)
         FUZZ_CHECK(error.fileName() == kStreetFileName);
         FUZZ_CHECK(error.offset() <= source.size());
     }
-    auto results = std::make_unique<ResultList>();
-    results->setIdentity();
+    const auto results = InTableOrder(3);
     const DirectoryView loaded(*results, *streets, validLoad.records);
     CheckRowsOf(loaded, 0, 3);
     if (complete)
