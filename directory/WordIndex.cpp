@@ -1,9 +1,11 @@
 #include "directory/WordIndex.h"
 
+#include "directory/SimdScan.h"
 #include "directory/WordFilter.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -223,9 +225,9 @@ void WordIndex::AddAllNames(const RecordTable& records, Dictionary& dictionary)
     }
 }
 
-// One pass over the names, each word's letter mask taken as it is read;
-// only the words the filter passes are folded and looked up, and only the
-// records holding one keep their words.
+// One pass over the names. A word is turned away by its length and first
+// byte, or else by its letters' mask; only the words the filter passes are
+// folded and looked up, and only the records holding one keep their words.
 void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Dictionary& dictionary)
 {
     const std::size_t loaded = records.loadedCount();
@@ -237,24 +239,53 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
     unlisted_ = dictionary.idOf(" ", words_, wordEnds_);  // never a word: blanks part words
     nameStarts_.reserve(loaded + 1);
     nameStarts_.push_back(0);
+    const char* const column = records.columnData(TextField::name);
+    const auto ends = records.textEnds(TextField::name);
+    const std::size_t columnSize = loaded == 0 ? 0 : ends[loaded - 1];
     std::string folded;
-    for (std::size_t r = 0; r < loaded; ++r) {
-        const std::size_t first = nameIds_.size();
-        bool passed = false;
-        ForEachStoredWord(records.text(TextField::name, r), [&](std::string_view w, std::uint64_t mask) {
-            if (names.passes(w, mask)) {
-                folded.resize(w.size());
-                std::transform(w.begin(), w.end(), folded.begin(),
-                               [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
-                nameIds_.push_back(dictionary.idOf(folded, words_, wordEnds_));
-                passed = true;
-            } else {
-                nameIds_.push_back(unlisted_);
+    std::size_t seen = 0;  // the record's words so far
+    bool listed = false;   // whether the record keeps its words
+    const auto take = [&](std::string_view w, std::uint64_t mask) {
+        if (names.passes(w, mask)) {
+            if (!listed)
+                nameIds_.insert(nameIds_.end(), seen, unlisted_);
+            listed = true;
+            folded.resize(w.size());
+            std::transform(w.begin(), w.end(), folded.begin(),
+                           [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
+            nameIds_.push_back(dictionary.idOf(folded, words_, wordEnds_));
+        } else if (listed) {
+            nameIds_.push_back(unlisted_);
+        }
+        ++seen;
+    };
+    const auto takeUnread = [&](std::string_view w) {
+        if (names.mayPass(w.size(), static_cast<unsigned char>(w[0]))) {
+            take(w, WordFilter::LetterMask(w));
+            return;
+        }
+        if (listed)
+            nameIds_.push_back(unlisted_);
+        ++seen;
+    };
+    std::uint32_t begin = 0;
+    for (std::size_t r = 0; r < loaded; begin = ends[r++]) {
+        seen = 0;
+        listed = false;
+        const std::size_t size = ends[r] - begin;
+        if (size <= 64 && begin + 64 <= columnSize) {  // the usual name: its words found sixteen bytes a step
+            const ByteKinds kinds = KindsOf(column + begin, size);
+            for (std::uint64_t left = kinds.letters | kinds.digits; left != 0;) {
+                const auto at = static_cast<unsigned>(std::countr_zero(left));
+                const std::uint64_t kind = (kinds.letters >> at) & 1 ? kinds.letters : kinds.digits;
+                const auto length = static_cast<unsigned>(std::countr_one(kind >> at));
+                left &= length + at >= 64 ? 0 : ~std::uint64_t{0} << (at + length);
+                takeUnread(std::string_view(column + begin + at, length));
             }
-        });
-        mostWords_ = std::max(mostWords_, nameIds_.size() - first);
-        if (!passed)
-            nameIds_.resize(first);
+        } else {
+            ForEachStoredWord(std::string_view(column + begin, size), take);
+        }
+        mostWords_ = std::max(mostWords_, seen);
         nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
     }
 }
