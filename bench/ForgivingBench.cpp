@@ -148,6 +148,22 @@ int main(int argc, char** argv)
         std::printf("heavy query %-12s %6zu hits  %.3f ms\n", utf8, found, heavyMs.back());
     }
 
+    // As kesto-cli find asks: no index kept, each query indexing only the
+    // name words it can meet. Its hits must be the indexed search's.
+    std::vector<double> onceMs;
+    std::size_t differing = 0;
+    for (const MeantQuery& q : queries) {
+        std::vector<ForgivingHit> hits;
+        std::vector<double> roundsMs;
+        for (std::size_t round = 0; round < rounds; ++round) {
+            const Clock::time_point start = Clock::now();
+            hits = ForgivingSearch::FindOnce(directory->records, directory->streets, q.text);
+            roundsMs.push_back(Millis(Clock::now() - start));
+        }
+        onceMs.push_back(Median(roundsMs));
+        differing += hits != search.find(q.text);
+    }
+
     auto percent = [](std::size_t part, std::size_t whole) { return whole ? 100.0 * part / whole : 0.0; };
     std::printf("\n| kind | queries | in the first 10 | first | first, or one it cannot be told from | median ms |\n");
     std::printf("|---|---|---|---|---|---|\n");
@@ -165,6 +181,9 @@ int main(int argc, char** argv)
     const std::uint64_t fileBytes = sample.recordBytes.size() + sample.streetBytes.size();
     std::printf("\nin process: median %.3f ms, slowest %.3f ms over %zu queries (drawn and heavy); index built in %.1f ms\n",
                 Median(all.ms), *std::max_element(varied.begin(), varied.end()), varied.size(), buildMs);
+    std::printf("one query with no index kept (kesto-cli find): median %.3f ms, slowest %.3f ms over the %zu drawn; "
+                "hits unlike the indexed search's: %zu\n",
+                Median(onceMs), *std::max_element(onceMs.begin(), onceMs.end()), onceMs.size(), differing);
     std::printf("index memory: %zu bytes, data files %llu bytes: %.2fx\n", search.memoryBytes(),
                 static_cast<unsigned long long>(fileBytes), double(search.memoryBytes()) / double(fileBytes));
     return 0;

@@ -95,15 +95,7 @@ WordFilter::WordFilter(const std::vector<QueryGroup>& groups)
     }
 }
 
-std::uint64_t WordFilter::LetterMask(std::string_view text) noexcept
-{
-    std::uint64_t mask = 0;
-    for (char c : text)
-        mask |= BitOf(static_cast<unsigned char>(c));
-    return mask;
-}
-
-bool WordFilter::near_(std::size_t length, std::uint64_t mask, std::uint64_t near) const noexcept
+bool WordFilter::isNear(std::size_t length, std::uint64_t mask, std::uint64_t near) const noexcept
 {
     const unsigned budget = TypoBudget(length);
     for (; near != 0; near &= near - 1) {
@@ -114,29 +106,40 @@ bool WordFilter::near_(std::size_t length, std::uint64_t mask, std::uint64_t nea
     return false;
 }
 
-bool WordFilter::tries(std::string_view raw, std::uint64_t mask, std::uint64_t maybe) const noexcept
+bool WordFilter::equalsOrBegins(std::string_view raw, std::uint64_t mask, std::uint64_t maybe) const noexcept
 {
-    if (many_)
-        return std::any_of(probes_.begin(), probes_.end(), [&](const Probe& p) { return p.passes(raw, mask); });
     for (; maybe != 0; maybe &= maybe - 1)
-        if (probes_[static_cast<std::size_t>(std::countr_zero(maybe))].passes(raw, mask))
+        if (probes_[static_cast<std::size_t>(std::countr_zero(maybe))].equalsOrBegins(raw, mask))
             return true;
     return false;
 }
 
-// The whole test, for a probe the lookups did not turn away.
+bool WordFilter::passesSome(std::string_view raw, std::uint64_t mask) const noexcept
+{
+    return std::any_of(probes_.begin(), probes_.end(), [&](const Probe& p) { return p.passes(raw, mask); });
+}
+
+// The whole test.
 bool WordFilter::Probe::passes(std::string_view raw, std::uint64_t wordMask) const noexcept
 {
-    if (initial)
-        return FoldLetter(static_cast<unsigned char>(raw[0])) == static_cast<unsigned char>(text[0]);
-    const std::size_t n = text.size();
-    if (edits) {
+    if (edits && !initial) {
+        const std::size_t n = text.size();
         const unsigned budget = TypoBudget(raw.size());
         const std::size_t apart = raw.size() > n ? raw.size() - n : n - raw.size();
         if (budget > 0 && apart <= budget && AtMostBits(wordMask & ~mask, budget) &&
             AtMostBits(mask & ~wordMask, budget))
             return true;
     }
+    return equalsOrBegins(raw, wordMask);
+}
+
+// The test but for typos: the first letter of an initial, an equal word, a
+// longer word beginning with the text.
+bool WordFilter::Probe::equalsOrBegins(std::string_view raw, std::uint64_t wordMask) const noexcept
+{
+    if (initial)
+        return FoldLetter(static_cast<unsigned char>(raw[0])) == static_cast<unsigned char>(text[0]);
+    const std::size_t n = text.size();
     if (raw.size() == n)
         return wordMask == mask && BeginsWith(raw, text);
     return prefix && raw.size() > n && BeginsWith(raw, text);

@@ -2,6 +2,7 @@
 
 #include "directory/ForgivingQuery.h"
 #include "directory/TextFold.h"
+#include "directory/WordMatch.h"
 
 #include <array>
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
     bool passes(std::string_view raw, std::uint64_t mask) const noexcept
     {
         if (many_)
-            return tries(raw, mask, ~std::uint64_t{0});
+            return passesSome(raw, mask);
         const std::size_t length = raw.size() < kLongest ? raw.size() : kLongest;
         std::uint64_t near = nearByLength_[length];
         if ((mask & kLatinBits) == 0)
@@ -39,7 +40,7 @@ public:
         if ((mask & kCyrillicBits) == 0)
             near &= withoutCyrillic_;
         const std::uint64_t other = byFirst_[static_cast<unsigned char>(raw[0])] | equalByLength_[length];
-        return (near != 0 && near_(raw.size(), mask, near)) || (other != 0 && tries(raw, mask, other));
+        return (near != 0 && isNear(raw.size(), mask, near)) || (other != 0 && equalsOrBegins(raw, mask, other));
     }
 
     // The bit a byte sets in a word's mask, folded first: each small
@@ -48,7 +49,19 @@ public:
     // word's mask and takes at most one away, so two words within d edits
     // differ by at most d bits each way.
     static std::uint64_t BitOf(unsigned char byte) noexcept { return kBits[byte]; }
-    static std::uint64_t LetterMask(std::string_view text) noexcept;
+    static std::uint64_t LetterMask(std::string_view text) noexcept
+    {
+        const auto* const p = reinterpret_cast<const unsigned char*>(text.data());
+        std::uint64_t even = 0, odd = 0;  // two chains, so that the loads overlap
+        std::size_t i = 0;
+        for (; i + 2 <= text.size(); i += 2) {
+            even |= kBits[p[i]];
+            odd |= kBits[p[i + 1]];
+        }
+        if (i < text.size())
+            even |= kBits[p[i]];
+        return even | odd;
+    }
     // The bits of the digits: a run of bytes with bits of both kinds holds
     // two words, letters and digits.
     static constexpr std::uint64_t kDigitBits = std::uint64_t{0x3F} << 58;
@@ -66,9 +79,13 @@ private:
         bool prefix = false;   // a longer word beginning with the text
         bool edits = false;    // typos within the word's budget
         bool passes(std::string_view raw, std::uint64_t wordMask) const noexcept;
+        bool equalsOrBegins(std::string_view raw, std::uint64_t wordMask) const noexcept;
     };
-    bool tries(std::string_view raw, std::uint64_t mask, std::uint64_t maybe) const noexcept;
-    bool near_(std::size_t length, std::uint64_t mask, std::uint64_t near) const noexcept;
+    // The typo test of the probes in near (by their masks), then the rest
+    // of the probes in maybe; past 64 probes, every probe's whole test.
+    bool isNear(std::size_t length, std::uint64_t mask, std::uint64_t near) const noexcept;
+    bool equalsOrBegins(std::string_view raw, std::uint64_t mask, std::uint64_t maybe) const noexcept;
+    bool passesSome(std::string_view raw, std::uint64_t mask) const noexcept;
 
     std::vector<Probe> probes_;
     std::vector<std::uint64_t> masks_;  // each probe's mask, for the typo test

@@ -113,6 +113,16 @@ void ForEachStoredWord(std::string_view text, Take&& take)
         end(size);
 }
 
+// The LetterMask of a word of at most 16 bytes, 16 of which are readable:
+// no branch on its length.
+std::uint64_t MaskOfShort(const char* word, unsigned length) noexcept
+{
+    std::uint64_t mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        mask |= WordFilter::BitOf(static_cast<unsigned char>(word[i])) & (i < length ? ~std::uint64_t{0} : 0);
+    return mask;
+}
+
 }  // namespace
 
 // The distinct words met so far, found by an open-addressing table of
@@ -225,9 +235,9 @@ void WordIndex::AddAllNames(const RecordTable& records, Dictionary& dictionary)
     }
 }
 
-// One pass over the names. A word is turned away by its length and first
-// byte, or else by its letters' mask; only the words the filter passes are
-// folded and looked up, and only the records holding one keep their words.
+// One pass over the names, each word tried by the filter on its length,
+// first byte and letters' mask; only the words it passes are folded and
+// looked up, and only the records holding one keep their words.
 void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Dictionary& dictionary)
 {
     const std::size_t loaded = records.loadedCount();
@@ -259,28 +269,28 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
         }
         ++seen;
     };
-    const auto takeUnread = [&](std::string_view w) {
-        if (names.mayPass(w.size(), static_cast<unsigned char>(w[0]))) {
-            take(w, WordFilter::LetterMask(w));
-            return;
-        }
-        if (listed)
-            nameIds_.push_back(unlisted_);
-        ++seen;
-    };
     std::uint32_t begin = 0;
     for (std::size_t r = 0; r < loaded; begin = ends[r++]) {
         seen = 0;
         listed = false;
         const std::size_t size = ends[r] - begin;
-        if (size <= 64 && begin + 64 <= columnSize) {  // the usual name: its words found sixteen bytes a step
+        // The usual name: its words found sixteen bytes a step, and a word's
+        // mask taken from sixteen bytes, those past the word masked off.
+        if (size <= 64 && begin + 64 + 16 <= columnSize) {
             const ByteKinds kinds = KindsOf(column + begin, size);
             for (std::uint64_t left = kinds.letters | kinds.digits; left != 0;) {
                 const auto at = static_cast<unsigned>(std::countr_zero(left));
                 const std::uint64_t kind = (kinds.letters >> at) & 1 ? kinds.letters : kinds.digits;
                 const auto length = static_cast<unsigned>(std::countr_one(kind >> at));
                 left &= length + at >= 64 ? 0 : ~std::uint64_t{0} << (at + length);
-                takeUnread(std::string_view(column + begin + at, length));
+                const std::string_view w(column + begin + at, length);
+                if (names.mayPass(length, static_cast<unsigned char>(w[0]))) {
+                    take(w, length <= 16 ? MaskOfShort(w.data(), length) : WordFilter::LetterMask(w));
+                } else {
+                    if (listed)
+                        nameIds_.push_back(unlisted_);
+                    ++seen;
+                }
             }
         } else {
             ForEachStoredWord(std::string_view(column + begin, size), take);
