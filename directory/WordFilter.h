@@ -21,13 +21,6 @@ public:
 
     // Whether any name word can pass.
     bool passesAny() const noexcept { return !probes_.empty(); }
-    // Whether a word of this length and first byte (as stored) can pass at
-    // all: most words are turned away before their letters are read.
-    bool mayPass(std::size_t length, unsigned char first) const noexcept
-    {
-        const std::size_t at = length < kLongest ? length : kLongest;
-        return many_ || (nearByLength_[at] | equalByLength_[at] | byFirst_[first]) != 0;
-    }
     // A word as stored (not folded, never empty), with the LetterMask of its bytes.
     bool passes(std::string_view raw, std::uint64_t mask) const noexcept
     {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -123,6 +124,49 @@ std::uint64_t MaskOfShort(const char* word, unsigned length) noexcept
     return mask;
 }
 
+// The ids of the short words met, found by their bytes alone: a table of
+// slots, each holding one word of at most 16 bytes (16 readable) as two
+// numbers and its length. A word found in its slot costs no filter, no fold
+// and no look-up; one that is not takes the slot. Side by side in process
+// on the sample, «Иванов Иван» as kesto-cli find asks it: 1.5 against
+// 2.1 ms without it.
+class ShortWordMemo {
+public:
+    // The words are read as little-endian numbers.
+    static constexpr bool kUsable = std::endian::native == std::endian::little;
+
+    struct Entry {
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::uint32_t length = 0;  // 0: empty
+        std::uint32_t id = 0;
+    };
+
+    ShortWordMemo() : slots_(kSlots) {}
+
+    // The word's slot; found says whether it holds the word already, else
+    // it is taken for the word and its id is to be set.
+    Entry& slotFor(const char* word, unsigned length, bool& found) noexcept
+    {
+        std::uint64_t low = 0, high = 0;
+        std::memcpy(&low, word, 8);
+        std::memcpy(&high, word + 8, 8);
+        low &= length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
+        high &= length >= 16 ? ~std::uint64_t{0} : length <= 8 ? 0 : (std::uint64_t{1} << (8 * (length - 8))) - 1;
+        const std::uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ length;
+        Entry& e = slots_[static_cast<std::size_t>((hash * 0xFF51AFD7ED558CCDull) >> (64 - kSlotBits))];
+        found = e.length == length && e.low == low && e.high == high;
+        if (!found)
+            e = {low, high, length, 0};
+        return e;
+    }
+
+private:
+    static constexpr unsigned kSlotBits = 13;
+    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    std::vector<Entry> slots_;
+};
+
 }  // namespace
 
 // The distinct words met so far, found by an open-addressing table of
@@ -236,8 +280,9 @@ void WordIndex::AddAllNames(const RecordTable& records, Dictionary& dictionary)
 }
 
 // One pass over the names, each word tried by the filter on its length,
-// first byte and letters' mask; only the words it passes are folded and
-// looked up, and only the records holding one keep their words.
+// first byte and letters' mask (a short word once for all its places); only
+// the words it passes are folded and looked up, and only the records
+// holding one keep their words.
 void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Dictionary& dictionary)
 {
     const std::size_t loaded = records.loadedCount();
@@ -255,28 +300,34 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
     std::string folded;
     std::size_t seen = 0;  // the record's words so far
     bool listed = false;   // whether the record keeps its words
-    const auto take = [&](std::string_view w, std::uint64_t mask) {
-        if (names.passes(w, mask)) {
-            if (!listed)
-                nameIds_.insert(nameIds_.end(), seen, unlisted_);
+    // A word's id, or unlisted_ when the filter turns it away.
+    const auto idOf = [&](std::string_view w, std::uint64_t mask) {
+        if (!names.passes(w, mask))
+            return unlisted_;
+        folded.resize(w.size());
+        std::transform(w.begin(), w.end(), folded.begin(),
+                       [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
+        return dictionary.idOf(folded, words_, wordEnds_);
+    };
+    const auto place = [&](std::uint32_t id) {
+        if (id != unlisted_ && !listed) {
+            nameIds_.insert(nameIds_.end(), seen, unlisted_);
             listed = true;
-            folded.resize(w.size());
-            std::transform(w.begin(), w.end(), folded.begin(),
-                           [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
-            nameIds_.push_back(dictionary.idOf(folded, words_, wordEnds_));
-        } else if (listed) {
-            nameIds_.push_back(unlisted_);
         }
+        if (listed)
+            nameIds_.push_back(id);
         ++seen;
     };
+    const auto take = [&](std::string_view w, std::uint64_t mask) { place(idOf(w, mask)); };
+    ShortWordMemo memo;
     std::uint32_t begin = 0;
     for (std::size_t r = 0; r < loaded; begin = ends[r++]) {
         seen = 0;
         listed = false;
         const std::size_t size = ends[r] - begin;
-        // The usual name: its words found sixteen bytes a step, and a word's
-        // mask taken from sixteen bytes, those past the word masked off.
-        if (size <= 64 && begin + 64 + 16 <= columnSize) {
+        // The usual name: its words found sixteen bytes a step, and each
+        // word's id remembered by its bytes, since names repeat their words.
+        if (size <= 64 && begin + 64 + 16 <= columnSize && ShortWordMemo::kUsable) {
             const ByteKinds kinds = KindsOf(column + begin, size);
             for (std::uint64_t left = kinds.letters | kinds.digits; left != 0;) {
                 const auto at = static_cast<unsigned>(std::countr_zero(left));
@@ -284,13 +335,15 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
                 const auto length = static_cast<unsigned>(std::countr_one(kind >> at));
                 left &= length + at >= 64 ? 0 : ~std::uint64_t{0} << (at + length);
                 const std::string_view w(column + begin + at, length);
-                if (names.mayPass(length, static_cast<unsigned char>(w[0]))) {
-                    take(w, length <= 16 ? MaskOfShort(w.data(), length) : WordFilter::LetterMask(w));
-                } else {
-                    if (listed)
-                        nameIds_.push_back(unlisted_);
-                    ++seen;
+                if (length > 16) {
+                    take(w, WordFilter::LetterMask(w));
+                    continue;
                 }
+                bool found = false;
+                ShortWordMemo::Entry& known = memo.slotFor(w.data(), length, found);
+                if (!found)
+                    known.id = idOf(w, MaskOfShort(w.data(), length));
+                place(known.id);
             }
         } else {
             ForEachStoredWord(std::string_view(column + begin, size), take);
