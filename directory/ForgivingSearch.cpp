@@ -402,11 +402,10 @@ std::vector<ForgivingHit> ForgivingSearch::search(const SearchCriteria& criteria
 {
     if (!built())
         return {};
-    const Bitmap strict = plainFinds(criteria);
     const std::vector<QueryGroup> groups = CriteriaGroups(criteria, nameAsQuery, index_);
     if (groups.empty())
         return everyRecord();
-    return run(groups, strict, index_);
+    return run(groups, plainFinds(criteria), index_);
 }
 
 std::vector<ForgivingHit> ForgivingSearch::FindOnce(const RecordTable& records, const StreetTable& streets,
@@ -418,24 +417,27 @@ std::vector<ForgivingHit> ForgivingSearch::FindOnce(const RecordTable& records, 
     WordIndex streetWords;
     streetWords.buildStreets(streets);
     const std::vector<QueryGroup> groups{MakeGroup(query, QueryScope::everything, streetWords)};
-    WordIndex index;
-    index.build(records, streets, WordFilter(groups));
-    return once.run(groups, once.strictFinds(query), index);
+    return once.runOnce(groups, once.strictFinds(query));
 }
 
 std::vector<ForgivingHit> ForgivingSearch::SearchOnce(const RecordTable& records, const StreetTable& streets,
                                                       const SearchCriteria& criteria, bool nameAsQuery)
 {
     const ForgivingSearch once(records, streets);
-    const Bitmap strict = once.plainFinds(criteria);
     WordIndex streetWords;
     streetWords.buildStreets(streets);
     const std::vector<QueryGroup> groups = CriteriaGroups(criteria, nameAsQuery, streetWords);
     if (groups.empty())
         return once.everyRecord();
+    return once.runOnce(groups, once.plainFinds(criteria));
+}
+
+// The index of only the name words these groups can meet, then the search.
+std::vector<ForgivingHit> ForgivingSearch::runOnce(const std::vector<QueryGroup>& groups, const Bitmap& strict) const
+{
     WordIndex index;
-    index.build(records, streets, WordFilter(groups));
-    return once.run(groups, strict, index);
+    index.build(*records_, *streets_, WordFilter(groups));
+    return run(groups, strict, index);
 }
 
 std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& groups, const Bitmap& strict,

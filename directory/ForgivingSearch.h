@@ -65,6 +65,7 @@ private:
     std::vector<ForgivingHit> everyRecord() const;
     std::vector<ForgivingHit> run(const std::vector<QueryGroup>& groups, const Bitmap& strict,
                                   const WordIndex& index) const;
+    std::vector<ForgivingHit> runOnce(const std::vector<QueryGroup>& groups, const Bitmap& strict) const;
 
     const RecordTable* records_ = nullptr;
     const StreetTable* streets_ = nullptr;
