@@ -298,8 +298,8 @@ void SuggestStreet(const SearchCriteria& criteria, const StreetTable& streets, c
 
 // The ranked hits of the forgiving search over the whole directory, as
 // search writes its rows.
-int WriteRanked(const CliOptions& options, const CliOutput& output, const Directory& directory,
-                const std::vector<ForgivingHit>& ranked)
+int WriteRanked(const CliOptions& options, const CliOutput& output, DirectoryView directory,
+                std::span<const std::uint16_t> ranked, std::span<const RecordRange> ranges = {})
 {
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
     const std::size_t shown = std::min(ranked.size(), limit);
@@ -307,11 +307,8 @@ int WriteRanked(const CliOptions& options, const CliOutput& output, const Direct
         output.out << shown << '\n';
         return shown == 0 ? kNoHits : kDone;
     }
-    std::vector<std::uint16_t> indices(shown);
-    for (std::size_t i = 0; i < shown; ++i)
-        indices[i] = ranked[i].record;
-    WriteRecords(output.out, directory, indices, options.format, output.encoding,
-                 ShapeOf(options, RowFields::listColumns));
+    WriteRecords(output.out, directory, ranked.first(shown), options.format, output.encoding,
+                 ShapeOf(options, RowFields::listColumns), ranges);
     return shown == 0 ? kNoHits : kDone;
 }
 
@@ -320,8 +317,11 @@ int RunForgivingSearch(const CliOptions& options, const CliOutput& output, const
     const std::unique_ptr<Directory> directory = Load(options, output);
     if (!directory)
         return kError;
-    return WriteRanked(options, output, *directory,
-                       ForgivingSearch::SearchOnce(directory->records, directory->streets, criteria));
+    const std::vector<ForgivingHit> hits = ForgivingSearch::SearchOnce(directory->records, directory->streets, criteria);
+    std::vector<std::uint16_t> ranked(hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        ranked[i] = hits[i].record;
+    return WriteRanked(options, output, *directory, ranked);
 }
 
 }  // namespace
@@ -336,10 +336,24 @@ int RunFind(const CliOptions& options, const CliOutput& output)
         output.message("kesto-cli find: запрос не в UTF-8 или в нём есть знаки, которых нет в Windows-1251");
         return kError;
     }
-    const std::unique_ptr<Directory> directory = Load(options, output);
-    if (!directory)
+    const std::optional<DataFilePaths> files = FindData(options, output);
+    if (!files)
         return kError;
-    return WriteRanked(options, output, *directory, ForgivingSearch::FindOnce(directory->records, directory->streets, query));
+    std::unique_ptr<FoundRecords> found;
+    try {
+        found = FindInDirectoryFiles(*files, query);
+    } catch (const ReadError& error) {
+        output.message(error.what());
+        return kError;
+    }
+    if (found->outcome != LoadOutcome::loaded) {
+        const bool records = found->outcome == LoadOutcome::recordFileNotOpened;
+        ReportNotOpened(options, output, records ? files->records : files->streets,
+                        records ? kRecordFileName : kStreetFileName);
+        return kError;
+    }
+    return WriteRanked(options, output, DirectoryView{found->hits, found->streets, found->records},
+                       std::span<const std::uint16_t>(found->hits.entries.data(), found->hits.count), found->ranges);
 }
 
 int RunSearch(const CliOptions& options, const CliOutput& output)

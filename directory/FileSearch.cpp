@@ -1,9 +1,15 @@
 #include "directory/FileSearch.h"
 
 #include "directory/FileSource.h"
+#include "directory/ForgivingSearch.h"
+#include "directory/QuerySieve.h"
+#include "directory/ReadError.h"
+#include "directory/RecordDecoder.h"
 #include "directory/RecordSearch.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -33,6 +39,39 @@ void ReadKeepingHits(ArchiveReader& archive, const SearchCriteria& criteria, std
         }
         if (found.ranges.empty() || FileIndexOf(found.ranges, start - 1) + 1 != first)
             found.ranges.push_back({start, first});
+    }
+}
+
+void CopyRecord(const RecordTable& from, std::size_t r, RecordTable& to)
+{
+    for (const TextField field :
+         {TextField::house, TextField::houseSuffix, TextField::building, TextField::phone, TextField::name})
+        to.appendText(field, from.text(field, r));
+    to.setNumber(RecordField::streetIndex, from.streetIndex(r));
+    to.setNumber(RecordField::apartment, from.apartment(r));
+    to.endRecord();
+}
+
+// Reads every record, keeping those the sieve lets through (none without
+// a sieve: the file is read for its errors alone).
+void ReadSieved(ArchiveReader& archive, QuerySieve* sieve, FoundRecords& found)
+{
+    if (sieve != nullptr && sieve->keepsEvery()) {
+        ReadRecords(archive, found.records);
+        return;
+    }
+    RecordTable range;
+    for (std::size_t first = 0; first < kRecordCount; first += kRangeRecords) {
+        range.truncate(0);
+        ReadRecordRange(archive, range, first, kRangeRecords);
+        for (std::size_t i = 0; sieve != nullptr && i < range.loadedCount(); ++i) {
+            if (!sieve->keeps(range, i))
+                continue;
+            const std::size_t table = found.records.loadedCount();
+            if (FileIndexOf(found.ranges, table) != first + i)
+                found.ranges.push_back({table, first + i});
+            CopyRecord(range, i, found.records);
+        }
     }
 }
 
@@ -78,5 +117,36 @@ std::unique_ptr<FoundRecords> SearchDirectoryFiles(const DataFilePaths& files, c
     if (streetLater)
         ScanRecords(criteria, found->records, found->streets, found->hits);
     found->hits.count = static_cast<std::uint16_t>(std::min<std::size_t>(found->hits.count, limit));
+    return found;
+}
+
+std::unique_ptr<FoundRecords> FindInDirectoryFiles(const DataFilePaths& files, std::string_view query)
+{
+    auto found = std::make_unique<FoundRecords>();
+    FileSource file(files.records);
+    if (!file.isOpen()) {
+        found->outcome = LoadOutcome::recordFileNotOpened;
+        return found;
+    }
+    // The street file's own error waits until test.TTT is read.
+    bool streetsOpened = false;
+    std::exception_ptr streetError;
+    try {
+        streetsOpened = LoadStreetFile(files.streets, found->streets);
+    } catch (const ReadError&) {
+        streetError = std::current_exception();
+    }
+    std::optional<QuerySieve> sieve;
+    if (streetsOpened && !streetError)
+        sieve.emplace(query, found->streets);
+    ArchiveReader archive(file, kRecordFileName, kReadBufferSize);
+    ReadSieved(archive, sieve ? &*sieve : nullptr, *found);
+    if (streetError)
+        std::rethrow_exception(streetError);
+    if (!streetsOpened) {
+        found->outcome = LoadOutcome::streetFileNotOpened;
+        return found;
+    }
+    StoreHits(ForgivingSearch::FindOnce(found->records, found->streets, query), found->hits);
     return found;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 // Table records from tableFirst on are the file's records from fileFirst on,
@@ -30,7 +31,7 @@ struct FoundRecords {
     StreetTable streets;
     RecordTable records;
     std::vector<RecordRange> ranges;
-    ResultList hits;  // table records, in file order
+    ResultList hits;  // table records, in file order (in rank order for a forgiving find)
 };
 
 // The search of ScanRecords over the files in a folder, for a caller that
@@ -46,3 +47,11 @@ std::unique_ptr<FoundRecords> SearchDirectoryFiles(const std::filesystem::path& 
                                                    std::size_t limit);
 std::unique_ptr<FoundRecords> SearchDirectoryFiles(const DataFilePaths& files, const SearchCriteria& criteria,
                                                    std::size_t limit);
+
+// ForgivingSearch::FindOnce over the files in a folder, for a caller that
+// needs only the ranked hits (kesto-cli find): UUUU.str is read first, for
+// the query's QuerySieve, then test.TTT a range at a time, keeping only the
+// records the sieve lets through, so that a query that can meet few records
+// touches little memory. Files are opened as LoadDirectoryFiles opens them,
+// and of two damaged files the error of test.TTT is thrown.
+std::unique_ptr<FoundRecords> FindInDirectoryFiles(const DataFilePaths& files, std::string_view query);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directory/WordIndex.h"
+#include "directory/WordMatch.h"
 
 #include <cstdint>
 #include <string>
@@ -39,6 +40,24 @@ struct QueryTerm {
 };
 
 using TermList = std::vector<QueryTerm>;
+
+// Whether a term is looked up among the directory's words alone.
+inline bool ByWordOnly(const QueryTerm& t) noexcept
+{
+    return t.kind == TermKind::word || t.kind == TermKind::initial || t.kind == TermKind::streetWord ||
+           (t.kind == TermKind::number && !t.addressRoles);
+}
+
+// A term's cost against a folded word of the directory, as the search
+// reckons it before it asks where the word stands.
+inline std::uint8_t TermWordCost(const QueryTerm& t, std::string_view w) noexcept
+{
+    if (t.kind == TermKind::initial)
+        return !w.empty() && w[0] == t.text[0] ? 0 : match_cost::kNone;
+    if (t.kind == TermKind::word)
+        return WordCost(t.text, w);
+    return w == t.text ? 0 : match_cost::kNone;
+}
 
 // Where a criterion's text is looked for.
 enum class QueryScope : std::uint8_t { everything, name, phone, street, house, building, apartment };

@@ -119,41 +119,6 @@ bool HouseMeets(const HouseNumber& q, const RecordView& r) noexcept
     return q.apartment.empty() || ApartmentIs(q.apartment, r.apartment);
 }
 
-bool HoldsAt(std::string_view text, std::size_t at, std::string_view part) noexcept
-{
-    return std::memcmp(text.data() + at, part.data(), part.size()) == 0;
-}
-
-// Called once for every phone of the directory by a phone query, so it
-// takes no copy of a phone that is digits alone, as nearly all are.
-std::uint32_t PhoneCost(std::string_view phone, std::string_view digits)
-{
-    std::string own;
-    if (!std::all_of(phone.begin(), phone.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); })) {
-        for (char c : phone)
-            if (IsDigit(static_cast<unsigned char>(c)))
-                own += c;
-        phone = own;
-    }
-    const std::size_t n = digits.size();
-    if (n == 0 || phone.size() < n)
-        return kNone;
-    const std::size_t last = phone.size() - n;
-    if (HoldsAt(phone, last, digits))
-        return last == 0 ? 0 : kPhoneEnd;
-    for (std::size_t at = 0; at < last; ++at)
-        if (phone[at] == digits[0] && HoldsAt(phone, at, digits))
-            return kPhoneInside;
-    return kNone;
-}
-
-// Whether a term is looked up among the directory's words alone.
-bool ByWordOnly(const QueryTerm& t) noexcept
-{
-    return t.kind == TermKind::word || t.kind == TermKind::initial || t.kind == TermKind::streetWord ||
-           (t.kind == TermKind::number && !t.addressRoles);
-}
-
 void SetBit(std::vector<std::uint64_t>& bits, std::size_t r) noexcept
 {
     bits[r >> 6] |= std::uint64_t{1} << (r & 63);
@@ -486,13 +451,7 @@ std::vector<ForgivingHit> ForgivingSearch::run(const std::vector<QueryGroup>& gr
                 Bitmap termBits(blocks, 0);
                 for (std::uint32_t id = 0; id < words; ++id) {
                     const std::string_view w = index.word(id);
-                    std::uint8_t c = kNone;
-                    if (t.kind == TermKind::initial)
-                        c = !w.empty() && w[0] == t.text[0] ? 0 : kNone;
-                    else if (t.kind == TermKind::word)
-                        c = WordCost(t.text, w);
-                    else
-                        c = w == t.text ? 0 : kNone;
+                    const std::uint8_t c = TermWordCost(t, w);
                     if (c == kNone)
                         continue;
                     p.costs[id] = c;

@@ -141,51 +141,22 @@ void ForEachNonDigit(std::string_view text, const Found& found)
             found(i);
 }
 
-// The letters and the digits among the first n (at most 64) bytes at p, one
-// bit a byte, as the forgiving search parts words (a letter: Latin, Cyrillic,
-// Ё or ё). 64 bytes from p must be readable. Sixteen bytes a step: the
-// search made for one query reads every name to find its few words.
-struct ByteKinds {
-    std::uint64_t letters = 0;
-    std::uint64_t digits = 0;
-};
-
-inline ByteKinds KindsOf(const char* p, std::size_t n) noexcept
+// The blanks among the first n (at most 64) bytes at p, one bit a byte;
+// the bytes up to n rounded up to 16 must be readable. Sixteen bytes a
+// step: the search made for one query parts every name at its blanks.
+inline std::uint64_t BlanksOf(const char* p, std::size_t n) noexcept
 {
-    ByteKinds kinds;
+    std::uint64_t blanks = 0;
 #if defined(__SSE2__)
-    const __m128i cyrillicFrom = _mm_set1_epi8(static_cast<char>(0xC0 - 1));  // signed: 0xC0..0xFF are -64..-1
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i smallBit = _mm_set1_epi8(0x20);
-    const __m128i latinFrom = _mm_set1_epi8('a' - 1);
-    const __m128i latinTo = _mm_set1_epi8('z' + 1);
-    const __m128i digitFrom = _mm_set1_epi8('0' - 1);
-    const __m128i digitTo = _mm_set1_epi8('9' + 1);
-    const __m128i yo = _mm_set1_epi8(static_cast<char>(0xB8));
-    const __m128i bigYo = _mm_set1_epi8(static_cast<char>(0xA8));
+    const __m128i blank = _mm_set1_epi8(' ');
     for (std::size_t i = 0; i < n; i += 16) {
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i small = _mm_or_si128(b, smallBit);
-        const __m128i cyrillic = _mm_and_si128(_mm_cmpgt_epi8(b, cyrillicFrom), _mm_cmplt_epi8(b, zero));
-        const __m128i latin = _mm_and_si128(_mm_cmpgt_epi8(small, latinFrom), _mm_cmplt_epi8(small, latinTo));
-        const __m128i yos = _mm_or_si128(_mm_cmpeq_epi8(b, yo), _mm_cmpeq_epi8(b, bigYo));
-        const __m128i letters = _mm_or_si128(_mm_or_si128(cyrillic, latin), yos);
-        const __m128i digits = _mm_and_si128(_mm_cmpgt_epi8(b, digitFrom), _mm_cmplt_epi8(b, digitTo));
-        kinds.letters |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(letters))) << i;
-        kinds.digits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(digits))) << i;
+        blanks |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, blank)))) << i;
     }
 #else
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(p[i]);
-        const unsigned char small = b | 0x20;
-        if (b >= 0xC0 || b == 0xA8 || b == 0xB8 || (small >= 'a' && small <= 'z'))
-            kinds.letters |= std::uint64_t{1} << i;
-        else if (b >= '0' && b <= '9')
-            kinds.digits |= std::uint64_t{1} << i;
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] == ' ')
+            blanks |= std::uint64_t{1} << i;
 #endif
-    const std::uint64_t within = n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-    kinds.letters &= within;
-    kinds.digits &= within;
-    return kinds;
+    return n >= 64 ? blanks : blanks & ((std::uint64_t{1} << n) - 1);
 }

@@ -63,6 +63,7 @@ WordFilter::WordFilter(const std::vector<QueryGroup>& groups)
                                    !IsDigit(static_cast<unsigned char>(t.text[0]));
                 p.prefix = fuzzy && t.text.size() >= 3;
                 p.edits = fuzzy;
+                p.word = t.kind == TermKind::word;
                 const auto same = [&](const Probe& q) {
                     return q.text == p.text && q.initial == p.initial && q.prefix == p.prefix && q.edits == p.edits;
                 };
@@ -93,6 +94,18 @@ WordFilter::WordFilter(const std::vector<QueryGroup>& groups)
                 equalByLength_[length] |= bit;
         }
     }
+}
+
+bool WordFilter::meets(std::string_view folded) const noexcept
+{
+    const std::uint64_t mask = LetterMask(folded);
+    return std::any_of(probes_.begin(), probes_.end(), [&](const Probe& p) {
+        if (!p.passes(folded, mask))
+            return false;
+        if (p.initial)
+            return folded[0] == p.text[0];
+        return p.word ? WordCost(p.text, folded) != match_cost::kNone : folded == p.text;
+    });
 }
 
 bool WordFilter::isNear(std::size_t length, std::uint64_t mask, std::uint64_t near) const noexcept

@@ -35,6 +35,21 @@ public:
         const std::uint64_t other = byFirst_[static_cast<unsigned char>(raw[0])] | equalByLength_[length];
         return (near != 0 && isNear(raw.size(), mask, near)) || (other != 0 && equalsOrBegins(raw, mask, other));
     }
+    // The exact test, for a word that passes: whether some term gives the
+    // folded word a cost, as the search reckons it. A word costs this once,
+    // not once for each of its places.
+    bool meets(std::string_view folded) const noexcept;
+    // Both, for a word as stored with its LetterMask: true with the word
+    // folded into `folded` when it meets.
+    bool meetsStored(std::string_view raw, std::uint64_t mask, std::string& folded) const
+    {
+        if (!passes(raw, mask))
+            return false;
+        folded.resize(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i)
+            folded[i] = static_cast<char>(FoldLetter(static_cast<unsigned char>(raw[i])));
+        return meets(folded);
+    }
 
     // The bit a byte sets in a word's mask, folded first: each small
     // Cyrillic and Latin letter a bit of its own, digits sharing six, and
@@ -71,6 +86,7 @@ private:
         bool initial = false;  // the first letter alone
         bool prefix = false;   // a longer word beginning with the text
         bool edits = false;    // typos within the word's budget
+        bool word = false;     // costed as a word (WordCost), else equal only
         bool passes(std::string_view raw, std::uint64_t wordMask) const noexcept;
         bool equalsOrBegins(std::string_view raw, std::uint64_t wordMask) const noexcept;
     };

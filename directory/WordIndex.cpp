@@ -1,6 +1,6 @@
 #include "directory/WordIndex.h"
 
-#include "directory/SimdScan.h"
+#include "directory/NameWords.h"
 #include "directory/WordFilter.h"
 
 #include <algorithm>
@@ -80,92 +80,6 @@ void ForEachFoldedWord(std::string_view text, std::string& buffer, Take&& take)
     if (open != kApart)
         take(std::string_view(out + begin, text.size() - begin), WordHash::End(h));
 }
-
-// Calls take(word, mask) for each word of a text as stored, parted as
-// ForEachWord parts its folded form, with the word's WordFilter::LetterMask.
-// Nothing is folded, and a byte costs one lookup: most words are only
-// turned away.
-template <typename Take>
-void ForEachStoredWord(std::string_view text, Take&& take)
-{
-    const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::uint64_t mask = 0;
-    std::size_t begin = 0;
-    const auto end = [&](std::size_t at) {
-        if ((mask & WordFilter::kDigitBits) == 0 || (mask & ~WordFilter::kDigitBits) == 0)
-            take(text.substr(begin, at - begin), mask);
-        else  // letters and digits glued: words of their own, taken folded
-            ForEachWord(FoldText(text.substr(begin, at - begin)),
-                        [&](std::string_view folded) { take(folded, WordFilter::LetterMask(folded)); });
-    };
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint64_t bit = WordFilter::BitOf(bytes[i]);
-        if (bit != 0) {
-            mask |= bit;
-            continue;
-        }
-        if (mask != 0)
-            end(i);
-        mask = 0;
-        begin = i + 1;
-    }
-    if (mask != 0)
-        end(size);
-}
-
-// The LetterMask of a word of at most 16 bytes, 16 of which are readable:
-// no branch on its length.
-std::uint64_t MaskOfShort(const char* word, unsigned length) noexcept
-{
-    std::uint64_t mask = 0;
-    for (unsigned i = 0; i < 16; ++i)
-        mask |= WordFilter::BitOf(static_cast<unsigned char>(word[i])) & (i < length ? ~std::uint64_t{0} : 0);
-    return mask;
-}
-
-// The ids of the short words met, found by their bytes alone: a table of
-// slots, each holding one word of at most 16 bytes (16 readable) as two
-// numbers and its length. A word found in its slot costs no filter, no fold
-// and no look-up; one that is not takes the slot. Side by side in process
-// on the sample, «Иванов Иван» as kesto-cli find asks it: 1.5 against
-// 2.1 ms without it.
-class ShortWordMemo {
-public:
-    // The words are read as little-endian numbers.
-    static constexpr bool kUsable = std::endian::native == std::endian::little;
-
-    struct Entry {
-        std::uint64_t low = 0;
-        std::uint64_t high = 0;
-        std::uint32_t length = 0;  // 0: empty
-        std::uint32_t id = 0;
-    };
-
-    ShortWordMemo() : slots_(kSlots) {}
-
-    // The word's slot; found says whether it holds the word already, else
-    // it is taken for the word and its id is to be set.
-    Entry& slotFor(const char* word, unsigned length, bool& found) noexcept
-    {
-        std::uint64_t low = 0, high = 0;
-        std::memcpy(&low, word, 8);
-        std::memcpy(&high, word + 8, 8);
-        low &= length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * length)) - 1;
-        high &= length >= 16 ? ~std::uint64_t{0} : length <= 8 ? 0 : (std::uint64_t{1} << (8 * (length - 8))) - 1;
-        const std::uint64_t hash = (low * 0x9E3779B97F4A7C15ull) ^ (high * 0xC2B2AE3D27D4EB4Full) ^ length;
-        Entry& e = slots_[static_cast<std::size_t>((hash * 0xFF51AFD7ED558CCDull) >> (64 - kSlotBits))];
-        found = e.length == length && e.low == low && e.high == high;
-        if (!found)
-            e = {low, high, length, 0};
-        return e;
-    }
-
-private:
-    static constexpr unsigned kSlotBits = 13;
-    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
-    std::vector<Entry> slots_;
-};
 
 }  // namespace
 
@@ -300,14 +214,9 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
     std::string folded;
     std::size_t seen = 0;  // the record's words so far
     bool listed = false;   // whether the record keeps its words
-    // A word's id, or unlisted_ when the filter turns it away.
+    // A word's id, or unlisted_ when no term gives it a cost.
     const auto idOf = [&](std::string_view w, std::uint64_t mask) {
-        if (!names.passes(w, mask))
-            return unlisted_;
-        folded.resize(w.size());
-        std::transform(w.begin(), w.end(), folded.begin(),
-                       [](char c) { return static_cast<char>(FoldLetter(static_cast<unsigned char>(c))); });
-        return dictionary.idOf(folded, words_, wordEnds_);
+        return names.meetsStored(w, mask, folded) ? dictionary.idOf(folded, words_, wordEnds_) : unlisted_;
     };
     const auto place = [&](std::uint32_t id) {
         if (id != unlisted_ && !listed) {
@@ -318,36 +227,12 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
             nameIds_.push_back(id);
         ++seen;
     };
-    const auto take = [&](std::string_view w, std::uint64_t mask) { place(idOf(w, mask)); };
     ShortWordMemo memo;
     std::uint32_t begin = 0;
     for (std::size_t r = 0; r < loaded; begin = ends[r++]) {
         seen = 0;
         listed = false;
-        const std::size_t size = ends[r] - begin;
-        // The usual name: its words found sixteen bytes a step, and each
-        // word's id remembered by its bytes, since names repeat their words.
-        if (size <= 64 && begin + 64 + 16 <= columnSize && ShortWordMemo::kUsable) {
-            const ByteKinds kinds = KindsOf(column + begin, size);
-            for (std::uint64_t left = kinds.letters | kinds.digits; left != 0;) {
-                const auto at = static_cast<unsigned>(std::countr_zero(left));
-                const std::uint64_t kind = (kinds.letters >> at) & 1 ? kinds.letters : kinds.digits;
-                const auto length = static_cast<unsigned>(std::countr_one(kind >> at));
-                left &= length + at >= 64 ? 0 : ~std::uint64_t{0} << (at + length);
-                const std::string_view w(column + begin + at, length);
-                if (length > 16) {
-                    take(w, WordFilter::LetterMask(w));
-                    continue;
-                }
-                bool found = false;
-                ShortWordMemo::Entry& known = memo.slotFor(w.data(), length, found);
-                if (!found)
-                    known.id = idOf(w, MaskOfShort(w.data(), length));
-                place(known.id);
-            }
-        } else {
-            ForEachStoredWord(std::string_view(column + begin, size), take);
-        }
+        ForEachNameWord(std::string_view(column, columnSize), begin, ends[r] - begin, memo, idOf, place);
         mostWords_ = std::max(mostWords_, seen);
         nameStarts_.push_back(static_cast<std::uint32_t>(nameIds_.size()));
     }

@@ -4,6 +4,8 @@
 #include "directory/TextFold.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
 {
@@ -24,4 +26,37 @@ std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
             best = std::min(best, edits * kEdit);
     }
     return static_cast<std::uint8_t>(best);
+}
+
+namespace {
+
+bool HoldsAt(std::string_view text, std::size_t at, std::string_view part) noexcept
+{
+    return std::memcmp(text.data() + at, part.data(), part.size()) == 0;
+}
+
+}  // namespace
+
+// Called once for every phone of the directory by a phone query, so it
+// takes no copy of a phone that is digits alone, as nearly all are.
+std::uint32_t PhoneCost(std::string_view phone, std::string_view digits)
+{
+    std::string own;
+    if (!std::all_of(phone.begin(), phone.end(), [](char c) { return IsDigit(static_cast<unsigned char>(c)); })) {
+        for (char c : phone)
+            if (IsDigit(static_cast<unsigned char>(c)))
+                own += c;
+        phone = own;
+    }
+    using namespace match_cost;
+    const std::size_t n = digits.size();
+    if (n == 0 || phone.size() < n)
+        return kNone;
+    const std::size_t last = phone.size() - n;
+    if (HoldsAt(phone, last, digits))
+        return last == 0 ? 0 : kPhoneEnd;
+    for (std::size_t at = 0; at < last; ++at)
+        if (phone[at] == digits[0] && HoldsAt(phone, at, digits))
+            return kPhoneInside;
+    return kNone;
 }

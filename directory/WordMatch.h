@@ -27,3 +27,8 @@ constexpr unsigned TypoBudget(std::size_t letters) noexcept
 // edit within the budget of the record's word; kNone beyond it. Numbers and single
 // letters only ever match when equal.
 std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept;
+
+// The cost of a phone against a query's digits: equal 0, ending with them
+// kPhoneEnd, holding them kPhoneInside, else kNone. A phone's bytes other
+// than digits are left out first.
+std::uint32_t PhoneCost(std::string_view phone, std::string_view digits);

@@ -4,7 +4,8 @@
 // loaded records, each once; the plain search's own answers come first, all
 // of them; each part by cost, then file order; the same query gives the same
 // hits twice; the search made for that one query (indexing only the name
-// words it can meet) gives the very same hits as the indexed one.
+// words it can meet) gives the very same hits as the indexed one, and the
+// sieve a process reads the files through lets every hit through.
 //   byte 0: bit 0 criteria (else find), bit 1 the name as a whole query,
 //           bit 2 similar; then the query, or six criteria (phone, name,
 //           street, house, building, apartment) each a length byte
@@ -14,6 +15,7 @@
 
 #include "directory/Directory.h"
 #include "directory/ForgivingSearch.h"
+#include "directory/QuerySieve.h"
 #include "directory/RecordSearch.h"
 
 #include <cstddef>
@@ -113,6 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hits = f.search.find(query);
         again = f.search.find(query);
         FUZZ_CHECK(ForgivingSearch::FindOnce(f.directory.records, f.directory.streets, query) == hits);
+        QuerySieve sieve(query, f.directory.streets);
+        for (const ForgivingHit& h : hits)
+            FUZZ_CHECK(sieve.keeps(f.directory.records, h.record));
         // An empty query asks for nothing, even of a record with an empty name.
         for (std::size_t r = 0; r < kRecords && !query.empty(); ++r)
             strict[r] = f.directory.records.text(TextField::name, r) == query ||

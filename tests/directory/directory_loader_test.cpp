@@ -179,9 +179,9 @@ TEST_F(LoadDirectoryFilesTest, FolderInPlaceOfAFileIsNotOpened)
     EXPECT_EQ(LoadDirectoryFiles(folder_, *d_).outcome, LoadOutcome::recordFileNotOpened);
 }
 
-// The search straight from the files opens them and fails as the loader
-// does, whatever it would find and however few hits it is to keep: a file
-// cut anywhere is read to the break, even after the hits asked for.
+// The searches straight from the files open them and fail as the loader
+// does, whatever they would find and however few hits they are to keep: a
+// file cut anywhere is read to the break, even after the hits asked for.
 TEST_F(LoadDirectoryFilesTest, FileSearchFailsAsTheLoaderDoes)
 {
     const SampleDirectory sample = GenerateSample(3);
@@ -196,6 +196,7 @@ TEST_F(LoadDirectoryFilesTest, FileSearchFailsAsTheLoaderDoes)
         {"records cut in an early range", records.substr(0, records.size() / 10), streets},
         {"records cut in the last range", records.substr(0, records.size() - 5), streets},
         {"streets cut", records, streets.substr(0, streets.size() - 2)},
+        {"records and streets cut", records.substr(0, records.size() / 10), streets.substr(0, streets.size() - 2)},
         {"no record file", std::nullopt, streets},
         {"no street file", records, std::nullopt},
     };
@@ -217,6 +218,11 @@ TEST_F(LoadDirectoryFilesTest, FileSearchFailsAsTheLoaderDoes)
         for (std::size_t limit : {kRecordCount, std::size_t{1}}) {
             const auto searched = run([&] { return SearchDirectoryFiles(folder_, {}, limit)->outcome; });
             EXPECT_EQ(searched, loaded) << c.label << ", limit " << limit;
+        }
+        // A forgiving find reads the streets first, but tells the record file's error first all the same.
+        for (const std::string& query : {W("Иванов"), std::string("*"), std::string("12")}) {
+            const auto found = run([&] { return FindInDirectoryFiles(DataFilePathsIn(folder_), query)->outcome; });
+            EXPECT_EQ(found, loaded) << c.label << ", find " << query;
         }
     }
 }

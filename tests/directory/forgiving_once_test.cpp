@@ -1,13 +1,15 @@
 // The forgiving search made for one query (it indexes only the name words
 // the query can meet) against the indexed one: on a generated directory and
 // for queries of every kind drawn from its records, and for heavy ones, both
-// must give the same ranked hits, costs included.
+// must give the same ranked hits, costs included; and the sieve that lets
+// a process keep only some records while it reads lets every hit through.
 #include "tests/directory/SampleFiles.h"
 
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/ForgivingSearch.h"
 #include "directory/KeyboardLayout.h"
+#include "directory/QuerySieve.h"
 #include "tools/SampleGenerator.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +148,9 @@ protected:
     {
         const auto once = ForgivingSearch::FindOnce(d_->records, d_->streets, query);
         ASSERT_EQ(once, indexed_->find(query)) << "find «" << query << "»";
+        QuerySieve sieve(query, d_->streets);
+        for (const ForgivingHit& hit : once)
+            ASSERT_TRUE(sieve.keeps(d_->records, hit.record)) << "find «" << query << "», record " << hit.record;
     }
 
     static void ExpectSameSearch(const SearchCriteria& criteria)

@@ -104,6 +104,8 @@ class FindRanks : public ForgivingSearchTest, public ::testing::WithParamInterfa
 TEST_P(FindRanks, HitsInRankOrder)
 {
     EXPECT_EQ(Find(GetParam().query), GetParam().ranked);
+    // The search made for one query reads these names as the index does.
+    EXPECT_EQ(Records(ForgivingSearch::FindOnce(d_->records, d_->streets, W(GetParam().query))), GetParam().ranked);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/FileSearch.h"
+#include "directory/ForgivingSearch.h"
 #include "directory/RecordSearch.h"
 #include "tools/SampleGenerator.h"
 
@@ -294,6 +295,36 @@ TEST_F(FileSearchAgainstWholeScan, ChosenAndDrawnCriteriaWithAndWithoutALimit)
     for (const SearchCriteria& criteria : drawn)
         withHits += ExpectSameHits(criteria, kRecordCount) ? 1 : 0;
     EXPECT_GT(withHits, drawn.size() / 4);
+}
+
+// The forgiving find straight from the files keeps only the records its
+// query can meet, yet ranks the very records the whole table's find ranks,
+// costs aside: for queries of each kind drawn from the records.
+TEST_F(FileSearchAgainstWholeScan, ForgivingFindKeepsEveryRecordItRanks)
+{
+    const RecordTable& records = whole_->records;
+    std::vector<std::string> queries = {"*", "12", "", W("ул. д."), W("Щъщь Щъщь")};
+    for (std::size_t r = 5; r < records.loadedCount(); r += 2711) {
+        const std::string name(records.text(TextField::name, r));
+        const std::string phone(records.text(TextField::phone, r));
+        const std::string street(whole_->streets.nameAt(records.streetIndex(r)));
+        queries.push_back(name);
+        queries.push_back(name.substr(1));                      // a letter lost
+        queries.push_back(name.substr(0, name.find(' ')) + " " + street);
+        queries.push_back(street + " " + std::string(records.text(TextField::house, r)));
+        queries.push_back(phone.size() > 2 ? phone.substr(0, 2) + "-" + phone.substr(2) : phone);
+    }
+    std::size_t narrowed = 0;
+    for (const std::string& query : queries) {
+        const std::vector<ForgivingHit> want = ForgivingSearch::FindOnce(records, whole_->streets, query);
+        const std::unique_ptr<FoundRecords> found = FindInDirectoryFiles(DataFilePathsIn(folder_), query);
+        ASSERT_EQ(found->outcome, LoadOutcome::loaded);
+        ASSERT_EQ(found->hits.count, std::min<std::size_t>(want.size(), kRecordCount)) << query;
+        for (std::size_t i = 0; i < found->hits.count; ++i)
+            ASSERT_EQ(FileIndexOf(found->ranges, found->hits.entries[i]), want[i].record) << query << ", hit " << i;
+        narrowed += found->records.loadedCount() < records.loadedCount() / 4 ? 1 : 0;
+    }
+    EXPECT_GT(narrowed, queries.size() / 2);
 }
 
 }  // namespace
