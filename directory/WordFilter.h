@@ -10,9 +10,10 @@
 #include <string_view>
 #include <vector>
 
-// Which name words a query can meet, told cheaply: every word the query's
-// terms give a cost passes, and few others. A search made for one query
-// indexes just these words, not every word of the directory.
+// Which name words a query can meet: told cheaply by passes (every word the
+// query's terms give a cost passes, and few others), then exactly by meets.
+// A search made for one query indexes just these words, not every word of
+// the directory.
 class WordFilter {
 public:
     // A filter that passes no word at all.

@@ -193,10 +193,9 @@ void WordIndex::AddAllNames(const RecordTable& records, Dictionary& dictionary)
     }
 }
 
-// One pass over the names, each word tried by the filter on its length,
-// first byte and letters' mask (a short word once for all its places); only
-// the words it passes are folded and looked up, and only the records
-// holding one keep their words.
+// One pass over the names, each word tried by the filter, cheaply and then
+// exactly (a short word once for all its places); only the words some term
+// meets are looked up, and only the records holding one keep their words.
 void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Dictionary& dictionary)
 {
     const std::size_t loaded = records.loadedCount();

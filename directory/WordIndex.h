@@ -28,9 +28,9 @@ public:
 
     void build(const RecordTable& records, const StreetTable& streets);
     // For one query: every street word, but of the names only the words the
-    // filter passes. Every other name word shares one id, of a word that
-    // matches nothing, and has no list of records; a record with no word
-    // passed keeps no name words. With no name word to pass, the names are
+    // filter finds some term meets. Every other name word shares one id, of
+    // a word that matches nothing, and has no list of records; a record with
+    // no word met keeps no name words. With no name word to pass, the names are
     // not read and mostWords is only a bound.
     void build(const RecordTable& records, const StreetTable& streets, const WordFilter& names);
     // The streets alone: enough to take a query apart.
