@@ -75,23 +75,11 @@ std::string_view TrimBlanks(std::string_view s) noexcept
     return s;
 }
 
-bool ApartmentIs(std::string_view digits, std::uint16_t apartment) noexcept
-{
-    if (digits.empty() || digits.size() > 5)
-        return false;
-    unsigned value = 0;
-    for (char c : digits)
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    return value == apartment;
-}
-
 // What the record's address has beyond what the query gave: a letter or
 // /N, a building, an apartment. Orders the houses that meet the query.
 std::uint32_t Unsaid(const HouseNumber& q, const RecordView& r) noexcept
 {
-    std::size_t digits = 0;
-    while (digits < r.house.size() && IsDigit(static_cast<unsigned char>(r.house[digits])))
-        ++digits;
+    const std::size_t digits = HouseDigits(r.house).size();
     const bool letter = digits < r.house.size() || !TrimBlanks(r.suffix).empty();
     const bool building = !r.building.empty() && r.building != "0";
     return kUnsaid * ((q.suffix.empty() && letter) + (q.building.empty() && building) +
@@ -101,9 +89,7 @@ std::uint32_t Unsaid(const HouseNumber& q, const RecordView& r) noexcept
 // The house number equal; what was glued to it, when given, equal too.
 bool HouseMeets(const HouseNumber& q, const RecordView& r) noexcept
 {
-    std::size_t digits = 0;
-    while (digits < r.house.size() && IsDigit(static_cast<unsigned char>(r.house[digits])))
-        ++digits;
+    const std::size_t digits = HouseDigits(r.house).size();
     if (r.house.substr(0, digits) != q.number)
         return false;
     if (!q.suffix.empty()) {

@@ -30,9 +30,14 @@ std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
 
 namespace {
 
+// A byte loop, not memcmp: the parts are a phone's few digits, and a
+// phone query asks every phone.
 bool HoldsAt(std::string_view text, std::size_t at, std::string_view part) noexcept
 {
-    return std::memcmp(text.data() + at, part.data(), part.size()) == 0;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (text[at + i] != part[i])
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -59,4 +64,22 @@ std::uint32_t PhoneCost(std::string_view phone, std::string_view digits)
         if (phone[at] == digits[0] && HoldsAt(phone, at, digits))
             return kPhoneInside;
     return kNone;
+}
+
+bool ApartmentIs(std::string_view digits, std::uint16_t apartment) noexcept
+{
+    if (digits.empty() || digits.size() > 5)
+        return false;
+    unsigned value = 0;
+    for (char c : digits)
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    return value == apartment;
+}
+
+std::string_view HouseDigits(std::string_view house) noexcept
+{
+    std::size_t digits = 0;
+    while (digits < house.size() && IsDigit(static_cast<unsigned char>(house[digits])))
+        ++digits;
+    return house.substr(0, digits);
 }

@@ -32,3 +32,9 @@ std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept;
 // kPhoneEnd, holding them kPhoneInside, else kNone. A phone's bytes other
 // than digits are left out first.
 std::uint32_t PhoneCost(std::string_view phone, std::string_view digits);
+
+// Whether a query's digits (at most 5) are the record's apartment.
+bool ApartmentIs(std::string_view digits, std::uint16_t apartment) noexcept;
+// The digits a house number as stored begins with: what a query's house
+// number must equal.
+std::string_view HouseDigits(std::string_view house) noexcept;
