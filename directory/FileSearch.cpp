@@ -61,12 +61,15 @@ void ReadSieved(ArchiveReader& archive, QuerySieve* sieve, FoundRecords& found)
         return;
     }
     RecordTable range;
+    std::vector<std::uint16_t> kept;
     for (std::size_t first = 0; first < kRecordCount; first += kRangeRecords) {
         range.truncate(0);
         ReadRecordRange(archive, range, first, kRangeRecords);
-        for (std::size_t i = 0; sieve != nullptr && i < range.loadedCount(); ++i) {
-            if (!sieve->keeps(range, i))
-                continue;
+        if (sieve == nullptr)
+            continue;
+        kept.clear();
+        sieve->sift(range, kept);
+        for (const std::uint16_t i : kept) {
             const std::size_t table = found.records.loadedCount();
             if (FileIndexOf(found.ranges, table) != first + i)
                 found.ranges.push_back({table, first + i});

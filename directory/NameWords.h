@@ -107,27 +107,31 @@ private:
 
 // Calls place(value) for each word of the name at [begin, begin + size) of
 // the names' column, in order, the value being judge(word as stored, its
-// WordFilter::LetterMask); judge never gives kParted. A name is parted at
-// its blanks sixteen bytes a step, and a part that is one word (letters
-// alone or digits alone) of at most 16 bytes is judged once: its value is
+// WordFilter::LetterMask); judge never gives kParted. A place that returns
+// true stops the walk, and so does ForEachNameWord. A name is parted at its
+// blanks sixteen bytes a step, and a part that is one word (letters alone
+// or digits alone) of at most 16 bytes is judged once: its value is
 // remembered by its bytes.
 inline constexpr std::uint32_t kParted = 0xFFFFFFFF;
 
+// Always inlined: called once a record, and the call cost a tenth of the
+// one-query search's pass.
 template <typename Judge, typename Place>
-void ForEachNameWord(std::string_view column, std::size_t begin, std::size_t size, ShortWordMemo& memo, Judge&& judge,
+[[gnu::always_inline]] inline bool ForEachNameWord(std::string_view column, std::size_t begin, std::size_t size, ShortWordMemo& memo, Judge&& judge,
                      Place&& place)
 {
-    const auto take = [&](std::string_view w, std::uint64_t mask) { place(judge(w, mask)); };
+    bool stopped = false;
+    const auto take = [&](std::string_view w, std::uint64_t mask) { stopped = stopped || place(judge(w, mask)); };
     if (size > 64 || begin + 64 + 16 > column.size() || !ShortWordMemo::kUsable) {
         ForEachStoredWord(column.substr(begin, size), take);
-        return;
+        return stopped;
     }
     const char* const name = column.data() + begin;
     const std::uint64_t within = size >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << size) - 1;
     for (std::uint64_t left = ~BlanksOf(name, size) & within; left != 0;) {
         const auto at = static_cast<unsigned>(std::countr_zero(left));
         const auto length = static_cast<unsigned>(std::countr_one(left >> at));
-        left &= length + at >= 64 ? 0 : ~std::uint64_t{0} << (at + length);
+        left &= ~((std::uint64_t{2} << (at + length - 1)) - 1);  // the bits up to the part's last go
         const std::string_view part(name + at, length);
         std::uint32_t value = kParted;
         if (length <= 16) {
@@ -146,9 +150,13 @@ void ForEachNameWord(std::string_view column, std::size_t begin, std::size_t siz
             }
             value = known.id;
         }
-        if (value == kParted)
+        if (value == kParted) {
             ForEachStoredWord(part, take);
-        else
-            place(value);
+            if (stopped)
+                return true;
+        } else if (place(value)) {
+            return true;
+        }
     }
+    return false;
 }

@@ -1,25 +1,34 @@
 #include "directory/QuerySieve.h"
 
+#include "directory/PhoneHolders.h"
 #include "directory/RecordSearch.h"
 
 #include <algorithm>
 
 namespace {
 
-// Whether the record's house, apartment or phone meets a term, as the
-// search gives the term a place there: for a house, only its number.
-bool MeetsAddressOrPhone(const QueryTerm& t, std::string_view house, std::uint16_t apartment, std::string_view phone)
+// The digits a term asks of the phone, if it asks the phone at all.
+std::string_view PhoneDigitsOf(const QueryTerm& t) noexcept
+{
+    if (t.kind == TermKind::phone || (t.kind == TermKind::number && t.text.size() >= 4))
+        return t.text;
+    return {};
+}
+
+// Whether the record's house number (its leading digits), apartment or
+// phone (held: the phone meets the term's digits) meets a term, as the
+// search gives the term a place there.
+bool MeetsAddressOrPhone(const QueryTerm& t, std::string_view houseNumber, std::uint16_t apartment, bool held)
 {
     switch (t.kind) {
     case TermKind::phone:
-        return PhoneCost(phone, t.text) != match_cost::kNone;
+        return held;
     case TermKind::house:
-        return HouseDigits(house) == t.house.number;
+        return houseNumber == t.house.number;
     case TermKind::apartment:
         return ApartmentIs(t.text, apartment);
     case TermKind::number:
-        return HouseDigits(house) == t.house.number || (apartment != 0 && ApartmentIs(t.text, apartment)) ||
-               (t.text.size() >= 4 && PhoneCost(phone, t.text) != match_cost::kNone);
+        return houseNumber == t.house.number || (apartment != 0 && ApartmentIs(t.text, apartment)) || held;
     default:
         return false;
     }
@@ -60,6 +69,7 @@ QuerySieve::QuerySieve(std::string_view query, const StreetTable& streets) : que
             narrowed = true;
             if (!byWords)
                 recordTerms_.push_back(t);
+            housed_ = housed_ || (!byWords && (t.kind == TermKind::house || t.kind == TermKind::number));
             if (!t.inStreet || t.kind == TermKind::initial || !(byWords || t.kind == TermKind::number))
                 continue;
             for (std::size_t s = 0; s < kStreetCount; ++s)
@@ -70,28 +80,55 @@ QuerySieve::QuerySieve(std::string_view query, const StreetTable& streets) : que
     }
 }
 
-bool QuerySieve::keeps(const RecordTable& records, std::size_t r)
+QuerySieve::Columns::Columns(const RecordTable& records, const std::vector<QueryTerm>& recordTerms)
+    : nameEnds(records.textEnds(TextField::name)),
+      phoneEnds(records.textEnds(TextField::phone)),
+      streets(records.streetIndices())
+{
+    names = std::string_view(records.columnData(TextField::name), nameEnds.empty() ? 0 : nameEnds.back());
+    for (const QueryTerm& t : recordTerms)
+        phoneHolders.push_back(PhoneDigitsOf(t).empty() ? std::vector<std::uint64_t>()
+                                                        : PhoneHolders(records, PhoneDigitsOf(t)));
+}
+
+void QuerySieve::sift(const RecordTable& records, std::vector<std::uint16_t>& kept)
+{
+    const Columns columns(records, recordTerms_);
+    for (std::size_t r = 0; r < records.loadedCount(); ++r)
+        if (keepsAt(records, columns, r))
+            kept.push_back(static_cast<std::uint16_t>(r));
+}
+
+// The cheap tests first: the name or phone equal to the query (what the
+// plain search answers exactly), the street, the address; then the name's words.
+inline bool QuerySieve::keepsAt(const RecordTable& records, const Columns& columns, std::size_t r)
 {
     if (every_)
         return true;
-    const std::string_view phone = records.text(TextField::phone, r);
-    const std::string_view name = records.text(TextField::name, r);
-    if (!query_.empty() && (name == query_ || phone == query_))
+    const std::size_t begin = r == 0 ? 0 : columns.nameEnds[r - 1];
+    const std::size_t size = columns.nameEnds[r] - begin;
+    const std::size_t phoneSize = columns.phoneEnds[r] - (r == 0 ? 0 : columns.phoneEnds[r - 1]);
+    // The first byte before the rest: a phone query is as long as most phones.
+    const auto equalsQuery = [&](std::string_view text) { return text[0] == query_[0] && text == query_; };
+    if (!query_.empty() && ((size == query_.size() && equalsQuery(columns.names.substr(begin, size))) ||
+                            (phoneSize == query_.size() && equalsQuery(records.text(TextField::phone, r)))))
         return true;
-    const std::uint16_t street = records.streetIndex(r);
-    if (street < kStreetCount && streets_[street])
+    if (const std::uint16_t street = columns.streets[r]; street < kStreetCount && streets_[street])
         return true;
-    for (const QueryTerm& t : recordTerms_)
-        if (MeetsAddressOrPhone(t, records.text(TextField::house, r), records.apartment(r), phone))
-            return true;
-    if (!names_.passesAny() || name.empty())
+    if (!recordTerms_.empty()) {
+        const std::string_view houseNumber = housed_ ? HouseDigits(records.text(TextField::house, r)) : std::string_view();
+        const std::uint16_t apartment = records.apartment(r);
+        for (std::size_t k = 0; k < recordTerms_.size(); ++k) {
+            const std::vector<std::uint64_t>& held = columns.phoneHolders[k];
+            if (MeetsAddressOrPhone(recordTerms_[k], houseNumber, apartment,
+                                    !held.empty() && ((held[r >> 6] >> (r & 63)) & 1) != 0))
+                return true;
+        }
+    }
+    if (!names_.passesAny() || size == 0)
         return false;
-    const auto ends = records.textEnds(TextField::name);
-    const std::string_view column(records.columnData(TextField::name), ends[records.loadedCount() - 1]);
-    bool met = false;
-    ForEachNameWord(
-        column, static_cast<std::size_t>(name.data() - column.data()), name.size(), memo_,
+    return ForEachNameWord(
+        columns.names, begin, size, memo_,
         [&](std::string_view w, std::uint64_t mask) -> std::uint32_t { return names_.meetsStored(w, mask, folded_); },
-        [&](std::uint32_t meets) { met = met || meets != 0; });
-    return met;
+        [](std::uint32_t meets) { return meets != 0; });
 }

@@ -7,6 +7,8 @@
 #include "directory/WordFilter.h"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,14 +25,28 @@ public:
     // A query it cannot narrow (the wildcard, a reading with no terms):
     // every record is let through.
     bool keepsEvery() const noexcept { return every_; }
-    // Record r of a table of records in file order.
-    bool keeps(const RecordTable& records, std::size_t r);
+    // The indices of the records of a table (of records in file order) it
+    // lets through, in order, appended to kept.
+    void sift(const RecordTable& records, std::vector<std::uint16_t>& kept);
 
 private:
+    // A table's stores, taken once for a pass over its records, and for
+    // each record term the records whose phone it meets (PhoneHolders).
+    struct Columns {
+        std::string_view names;
+        std::span<const std::uint32_t> nameEnds;
+        std::span<const std::uint32_t> phoneEnds;
+        std::span<const std::uint16_t> streets;
+        std::vector<std::vector<std::uint64_t>> phoneHolders;
+        Columns(const RecordTable& records, const std::vector<QueryTerm>& recordTerms);
+    };
+    bool keepsAt(const RecordTable& records, const Columns& columns, std::size_t r);
+
     std::string query_;
     WordFilter names_;
     std::array<bool, kStreetCount> streets_{};  // a street with a word some term meets
     std::vector<QueryTerm> recordTerms_;        // the terms met by the house, apartment or phone
+    bool housed_ = false;                       // one of them asks the house
     ShortWordMemo memo_;
     std::string folded_;
     bool every_ = false;

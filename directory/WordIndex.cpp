@@ -225,6 +225,7 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
         if (listed)
             nameIds_.push_back(id);
         ++seen;
+        return false;
     };
     ShortWordMemo memo;
     std::uint32_t begin = 0;

@@ -18,6 +18,7 @@
 #include "directory/QuerySieve.h"
 #include "directory/RecordSearch.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -116,8 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         again = f.search.find(query);
         FUZZ_CHECK(ForgivingSearch::FindOnce(f.directory.records, f.directory.streets, query) == hits);
         QuerySieve sieve(query, f.directory.streets);
+        std::vector<std::uint16_t> kept;
+        sieve.sift(f.directory.records, kept);
         for (const ForgivingHit& h : hits)
-            FUZZ_CHECK(sieve.keeps(f.directory.records, h.record));
+            FUZZ_CHECK(std::binary_search(kept.begin(), kept.end(), h.record));
         // An empty query asks for nothing, even of a record with an empty name.
         for (std::size_t r = 0; r < kRecords && !query.empty(); ++r)
             strict[r] = f.directory.records.text(TextField::name, r) == query ||

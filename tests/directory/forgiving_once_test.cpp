@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -149,8 +150,11 @@ protected:
         const auto once = ForgivingSearch::FindOnce(d_->records, d_->streets, query);
         ASSERT_EQ(once, indexed_->find(query)) << "find «" << query << "»";
         QuerySieve sieve(query, d_->streets);
+        std::vector<std::uint16_t> kept;
+        sieve.sift(d_->records, kept);
         for (const ForgivingHit& hit : once)
-            ASSERT_TRUE(sieve.keeps(d_->records, hit.record)) << "find «" << query << "», record " << hit.record;
+            ASSERT_TRUE(std::binary_search(kept.begin(), kept.end(), hit.record))
+                << "find «" << query << "», record " << hit.record;
     }
 
     static void ExpectSameSearch(const SearchCriteria& criteria)
