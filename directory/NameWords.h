@@ -67,7 +67,12 @@ public:
         std::uint32_t id = 0;
     };
 
-    ShortWordMemo() : slots_(kSlots) {}
+    // Slots enough for the distinct words of this many names: fewer for a
+    // few names, since each slot first touched costs a page of memory.
+    explicit ShortWordMemo(std::size_t names)
+        : slotBits_(names >= 8192 ? 13 : names >= 2048 ? 12 : 10), slots_(std::size_t{1} << slotBits_)
+    {
+    }
 
     // The word's slot; found says whether it holds the word already, else
     // it is taken for the word and its id is to be set.
@@ -79,7 +84,7 @@ public:
         low &= kKept[length].low;
         high &= kKept[length].high;
         const std::uint64_t hash = (low ^ (high * 0xC2B2AE3D27D4EB4Full) ^ length) * 0x9E3779B97F4A7C15ull;
-        Entry& e = slots_[static_cast<std::size_t>(hash >> (64 - kSlotBits))];
+        Entry& e = slots_[static_cast<std::size_t>(hash >> (64 - slotBits_))];
         found = e.length == length && e.low == low && e.high == high;
         if (!found)
             e = {low, high, length, 0};
@@ -100,8 +105,7 @@ private:
         }
         return kept;
     }();
-    static constexpr unsigned kSlotBits = 13;
-    static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+    unsigned slotBits_;
     std::vector<Entry> slots_;
 };
 

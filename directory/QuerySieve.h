@@ -47,7 +47,7 @@ private:
     std::array<bool, kStreetCount> streets_{};  // a street with a word some term meets
     std::vector<QueryTerm> recordTerms_;        // the terms met by the house, apartment or phone
     bool housed_ = false;                       // one of them asks the house
-    ShortWordMemo memo_;
+    ShortWordMemo memo_{kRecordCount};  // it sees every name of the file
     std::string folded_;
     bool every_ = false;
 };

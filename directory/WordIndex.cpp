@@ -227,7 +227,7 @@ void WordIndex::AddNames(const RecordTable& records, const WordFilter& names, Di
         ++seen;
         return false;
     };
-    ShortWordMemo memo;
+    ShortWordMemo memo(loaded);
     std::uint32_t begin = 0;
     for (std::size_t r = 0; r < loaded; begin = ends[r++]) {
         seen = 0;
