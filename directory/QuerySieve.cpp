@@ -15,20 +15,17 @@ std::string_view PhoneDigitsOf(const QueryTerm& t) noexcept
     return {};
 }
 
-// Whether the record's house number (its leading digits), apartment or
-// phone (held: the phone meets the term's digits) meets a term, as the
-// search gives the term a place there.
-bool MeetsAddressOrPhone(const QueryTerm& t, std::string_view houseNumber, std::uint16_t apartment, bool held)
+// Whether the record's house number (its leading digits) or apartment meets
+// a term, as the search gives the term a place there; its phone is asked apart.
+bool MeetsAddress(const QueryTerm& t, std::string_view houseNumber, std::uint16_t apartment)
 {
     switch (t.kind) {
-    case TermKind::phone:
-        return held;
     case TermKind::house:
         return houseNumber == t.house.number;
     case TermKind::apartment:
         return ApartmentIs(t.text, apartment);
     case TermKind::number:
-        return houseNumber == t.house.number || (apartment != 0 && ApartmentIs(t.text, apartment)) || held;
+        return houseNumber == t.house.number || (apartment != 0 && ApartmentIs(t.text, apartment));
     default:
         return false;
     }
@@ -69,7 +66,7 @@ QuerySieve::QuerySieve(std::string_view query, const StreetTable& streets) : que
             narrowed = true;
             if (!byWords)
                 recordTerms_.push_back(t);
-            housed_ = housed_ || (!byWords && (t.kind == TermKind::house || t.kind == TermKind::number));
+            addressed_ = addressed_ || (!byWords && t.kind != TermKind::phone);
             if (!t.inStreet || t.kind == TermKind::initial || !(byWords || t.kind == TermKind::number))
                 continue;
             for (std::size_t s = 0; s < kStreetCount; ++s)
@@ -86,9 +83,14 @@ QuerySieve::Columns::Columns(const RecordTable& records, const std::vector<Query
       streets(records.streetIndices())
 {
     names = std::string_view(records.columnData(TextField::name), nameEnds.empty() ? 0 : nameEnds.back());
-    for (const QueryTerm& t : recordTerms)
-        phoneHolders.push_back(PhoneDigitsOf(t).empty() ? std::vector<std::uint64_t>()
-                                                        : PhoneHolders(records, PhoneDigitsOf(t)));
+    for (const QueryTerm& t : recordTerms) {
+        if (PhoneDigitsOf(t).empty())
+            continue;
+        const std::vector<std::uint64_t> holders = PhoneHolders(records, PhoneDigitsOf(t));
+        phoneMet.resize(holders.size(), 0);
+        for (std::size_t i = 0; i < holders.size(); ++i)
+            phoneMet[i] |= holders[i];
+    }
 }
 
 void QuerySieve::sift(const RecordTable& records, std::vector<std::uint16_t>& kept)
@@ -115,15 +117,13 @@ inline bool QuerySieve::keepsAt(const RecordTable& records, const Columns& colum
         return true;
     if (const std::uint16_t street = columns.streets[r]; street < kStreetCount && streets_[street])
         return true;
-    if (!recordTerms_.empty()) {
-        const std::string_view houseNumber = housed_ ? HouseDigits(records.text(TextField::house, r)) : std::string_view();
-        const std::uint16_t apartment = records.apartment(r);
-        for (std::size_t k = 0; k < recordTerms_.size(); ++k) {
-            const std::vector<std::uint64_t>& held = columns.phoneHolders[k];
-            if (MeetsAddressOrPhone(recordTerms_[k], houseNumber, apartment,
-                                    !held.empty() && ((held[r >> 6] >> (r & 63)) & 1) != 0))
+    if (!columns.phoneMet.empty() && ((columns.phoneMet[r >> 6] >> (r & 63)) & 1) != 0)
+        return true;
+    if (addressed_) {
+        const std::string_view houseNumber = HouseDigits(records.text(TextField::house, r));
+        for (const QueryTerm& t : recordTerms_)
+            if (MeetsAddress(t, houseNumber, records.apartment(r)))
                 return true;
-        }
     }
     if (!names_.passesAny() || size == 0)
         return false;

@@ -30,14 +30,14 @@ public:
     void sift(const RecordTable& records, std::vector<std::uint16_t>& kept);
 
 private:
-    // A table's stores, taken once for a pass over its records, and for
-    // each record term the records whose phone it meets (PhoneHolders).
+    // A table's stores, taken once for a pass over its records, and the
+    // records whose phone meets a record term (PhoneHolders), one bit each.
     struct Columns {
         std::string_view names;
         std::span<const std::uint32_t> nameEnds;
         std::span<const std::uint32_t> phoneEnds;
         std::span<const std::uint16_t> streets;
-        std::vector<std::vector<std::uint64_t>> phoneHolders;
+        std::vector<std::uint64_t> phoneMet;
         Columns(const RecordTable& records, const std::vector<QueryTerm>& recordTerms);
     };
     bool keepsAt(const RecordTable& records, const Columns& columns, std::size_t r);
@@ -46,7 +46,7 @@ private:
     WordFilter names_;
     std::array<bool, kStreetCount> streets_{};  // a street with a word some term meets
     std::vector<QueryTerm> recordTerms_;        // the terms met by the house, apartment or phone
-    bool housed_ = false;                       // one of them asks the house
+    bool addressed_ = false;                    // one of them asks the house or apartment
     ShortWordMemo memo_{kRecordCount};  // it sees every name of the file
     std::string folded_;
     bool every_ = false;
