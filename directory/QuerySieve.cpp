@@ -93,17 +93,11 @@ QuerySieve::Columns::Columns(const RecordTable& records, const std::vector<Query
     }
 }
 
-void QuerySieve::sift(const RecordTable& records, std::vector<std::uint16_t>& kept)
-{
-    const Columns columns(records, recordTerms_);
-    for (std::size_t r = 0; r < records.loadedCount(); ++r)
-        if (keepsAt(records, columns, r))
-            kept.push_back(static_cast<std::uint16_t>(r));
-}
-
 // The cheap tests first: the name or phone equal to the query (what the
-// plain search answers exactly), the street, the address; then the name's words.
-inline bool QuerySieve::keepsAt(const RecordTable& records, const Columns& columns, std::size_t r)
+// plain search answers exactly), the street, the phone, the address; then
+// the name's words. Always inlined into sift: the call was an eighth of the
+// sieve.
+[[gnu::always_inline]] inline bool QuerySieve::keepsAt(const RecordTable& records, const Columns& columns, std::size_t r)
 {
     if (every_)
         return true;
@@ -131,4 +125,12 @@ inline bool QuerySieve::keepsAt(const RecordTable& records, const Columns& colum
         columns.names, begin, size, memo_,
         [&](std::string_view w, std::uint64_t mask) -> std::uint32_t { return names_.meetsStored(w, mask, folded_); },
         [](std::uint32_t meets) { return meets != 0; });
+}
+
+void QuerySieve::sift(const RecordTable& records, std::vector<std::uint16_t>& kept)
+{
+    const Columns columns(records, recordTerms_);
+    for (std::size_t r = 0; r < records.loadedCount(); ++r)
+        if (keepsAt(records, columns, r))
+            kept.push_back(static_cast<std::uint16_t>(r));
 }
