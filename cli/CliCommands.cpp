@@ -298,6 +298,28 @@ void SuggestStreet(const SearchCriteria& criteria, const StreetTable& streets, c
 
 // The ranked hits of the forgiving search over the whole directory, as
 // search writes its rows.
+// A search straight from the files, its read error or file not opened told:
+// nothing when it failed.
+template <typename Search>
+std::unique_ptr<FoundRecords> FoundOrReported(const CliOptions& options, const CliOutput& output,
+                                              const DataFilePaths& files, Search&& search)
+{
+    std::unique_ptr<FoundRecords> found;
+    try {
+        found = search();
+    } catch (const ReadError& error) {
+        output.message(error.what());
+        return nullptr;
+    }
+    if (found->outcome != LoadOutcome::loaded) {
+        const bool records = found->outcome == LoadOutcome::recordFileNotOpened;
+        ReportNotOpened(options, output, records ? files.records : files.streets,
+                        records ? kRecordFileName : kStreetFileName);
+        return nullptr;
+    }
+    return found;
+}
+
 int WriteRanked(const CliOptions& options, const CliOutput& output, DirectoryView directory,
                 std::span<const std::uint16_t> ranked, std::span<const RecordRange> ranges = {})
 {
@@ -339,19 +361,10 @@ int RunFind(const CliOptions& options, const CliOutput& output)
     const std::optional<DataFilePaths> files = FindData(options, output);
     if (!files)
         return kError;
-    std::unique_ptr<FoundRecords> found;
-    try {
-        found = FindInDirectoryFiles(*files, query);
-    } catch (const ReadError& error) {
-        output.message(error.what());
+    const std::unique_ptr<FoundRecords> found =
+        FoundOrReported(options, output, *files, [&] { return FindInDirectoryFiles(*files, query); });
+    if (!found)
         return kError;
-    }
-    if (found->outcome != LoadOutcome::loaded) {
-        const bool records = found->outcome == LoadOutcome::recordFileNotOpened;
-        ReportNotOpened(options, output, records ? files->records : files->streets,
-                        records ? kRecordFileName : kStreetFileName);
-        return kError;
-    }
     return WriteRanked(options, output, DirectoryView{found->hits, found->streets, found->records},
                        std::span<const std::uint16_t>(found->hits.entries.data(), found->hits.count), found->ranges);
 }
@@ -374,19 +387,10 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
     const auto limit = static_cast<std::size_t>(std::min<std::uint64_t>(options.limit.value_or(kRecordCount), kRecordCount));
     // Sorted, the first N of the order are wanted, so every hit is kept first.
     const bool sorted = options.sort != SortOrder::file;
-    std::unique_ptr<FoundRecords> found;
-    try {
-        found = SearchDirectoryFiles(*files, criteria, sorted ? kRecordCount : limit);
-    } catch (const ReadError& error) {
-        output.message(error.what());
+    const std::unique_ptr<FoundRecords> found = FoundOrReported(
+        options, output, *files, [&] { return SearchDirectoryFiles(*files, criteria, sorted ? kRecordCount : limit); });
+    if (!found)
         return kError;
-    }
-    if (found->outcome != LoadOutcome::loaded) {
-        const bool records = found->outcome == LoadOutcome::recordFileNotOpened;
-        ReportNotOpened(options, output, records ? files->records : files->streets,
-                        records ? kRecordFileName : kStreetFileName);
-        return kError;
-    }
     const DirectoryView view{found->hits, found->streets, found->records};
     if (found->hits.count == 0)
         SuggestStreet(criteria, found->streets, output);
