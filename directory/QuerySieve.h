@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-// Which records a query of the forgiving search can meet, told one record
-// at a time while the directory is read: a record it turns away is never
-// among ForgivingSearch::FindOnce's hits for that query, nor among the
+// Which records a query of the forgiving search can meet, told a range of
+// records at a time while the directory is read: a record it turns away is
+// never among ForgivingSearch::FindOnce's hits for that query, nor among the
 // records the plain search answers exactly. A process that asks once keeps
 // only the records it lets through.
 class QuerySieve {
