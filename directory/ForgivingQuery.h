@@ -50,13 +50,17 @@ inline bool ByWordOnly(const QueryTerm& t) noexcept
 
 // A term's cost against a folded word of the directory, as the search
 // reckons it before it asks where the word stands.
+inline std::uint8_t TermWordCost(TermKind kind, std::string_view text, std::string_view w) noexcept
+{
+    if (kind == TermKind::initial)
+        return !w.empty() && w[0] == text[0] ? 0 : match_cost::kNone;
+    if (kind == TermKind::word)
+        return WordCost(text, w);
+    return w == text ? 0 : match_cost::kNone;
+}
 inline std::uint8_t TermWordCost(const QueryTerm& t, std::string_view w) noexcept
 {
-    if (t.kind == TermKind::initial)
-        return !w.empty() && w[0] == t.text[0] ? 0 : match_cost::kNone;
-    if (t.kind == TermKind::word)
-        return WordCost(t.text, w);
-    return w == t.text ? 0 : match_cost::kNone;
+    return TermWordCost(t.kind, t.text, w);
 }
 
 // Where a criterion's text is looked for.

@@ -63,9 +63,10 @@ WordFilter::WordFilter(const std::vector<QueryGroup>& groups)
                                    !IsDigit(static_cast<unsigned char>(t.text[0]));
                 p.prefix = fuzzy && t.text.size() >= 3;
                 p.edits = fuzzy;
-                p.word = t.kind == TermKind::word;
+                p.kind = t.kind;
                 const auto same = [&](const Probe& q) {
-                    return q.text == p.text && q.initial == p.initial && q.prefix == p.prefix && q.edits == p.edits;
+                    return q.text == p.text && q.kind == p.kind && q.initial == p.initial && q.prefix == p.prefix &&
+                           q.edits == p.edits;
                 };
                 if (std::none_of(probes_.begin(), probes_.end(), same))
                     probes_.push_back(std::move(p));
@@ -96,15 +97,10 @@ WordFilter::WordFilter(const std::vector<QueryGroup>& groups)
     }
 }
 
-bool WordFilter::meets(std::string_view folded) const noexcept
+bool WordFilter::meets(std::string_view folded, std::uint64_t mask) const noexcept
 {
-    const std::uint64_t mask = LetterMask(folded);
     return std::any_of(probes_.begin(), probes_.end(), [&](const Probe& p) {
-        if (!p.passes(folded, mask))
-            return false;
-        if (p.initial)
-            return folded[0] == p.text[0];
-        return p.word ? WordCost(p.text, folded) != match_cost::kNone : folded == p.text;
+        return p.passes(folded, mask) && TermWordCost(p.kind, p.text, folded) != match_cost::kNone;
     });
 }
 

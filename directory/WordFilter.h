@@ -37,9 +37,9 @@ public:
         return (near != 0 && isNear(raw.size(), mask, near)) || (other != 0 && equalsOrBegins(raw, mask, other));
     }
     // The exact test, for a word that passes: whether some term gives the
-    // folded word a cost, as the search reckons it. A word costs this once,
+    // folded word (with its LetterMask) a cost, as the search reckons it. A word costs this once,
     // not once for each of its places.
-    bool meets(std::string_view folded) const noexcept;
+    bool meets(std::string_view folded, std::uint64_t mask) const noexcept;
     // Both, for a word as stored with its LetterMask: true with the word
     // folded into `folded` when it meets.
     bool meetsStored(std::string_view raw, std::uint64_t mask, std::string& folded) const
@@ -49,7 +49,7 @@ public:
         folded.resize(raw.size());
         for (std::size_t i = 0; i < raw.size(); ++i)
             folded[i] = static_cast<char>(FoldLetter(static_cast<unsigned char>(raw[i])));
-        return meets(folded);
+        return meets(folded, mask);
     }
 
     // The bit a byte sets in a word's mask, folded first: each small
@@ -87,7 +87,7 @@ private:
         bool initial = false;  // the first letter alone
         bool prefix = false;   // a longer word beginning with the text
         bool edits = false;    // typos within the word's budget
-        bool word = false;     // costed as a word (WordCost), else equal only
+        TermKind kind = TermKind::word;  // the term's, for its exact cost
         bool passes(std::string_view raw, std::uint64_t wordMask) const noexcept;
         bool equalsOrBegins(std::string_view raw, std::uint64_t wordMask) const noexcept;
     };

@@ -4,7 +4,6 @@
 #include "directory/TextFold.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 std::uint8_t WordCost(std::string_view query, std::string_view word) noexcept
