@@ -11,6 +11,7 @@
 #include "cli/XlsxFile.h"
 
 #include "directory/Cp1251.h"
+#include "directory/DataPair.h"
 #include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/FileSearch.h"
@@ -55,6 +56,32 @@ void ReportNotOpened(const CliOptions& options, const CliOutput& output, const s
         output.message("kesto-cli: каталог взят из KESTO_DATA");
 }
 
+// A folder whose pair was replaced under every look: no whole pair was taken.
+void ReportKeptChanging(const CliOutput& output, const DataFilePaths& files)
+{
+    output.message("kesto-cli: test.TTT и UUUU.str в «" + PathForMessage(files.records.parent_path(), output.pathsInCp1251) +
+                   "» заменялись всё время, пока их читали: целую пару прочитать не удалось; попробуйте ещё раз");
+}
+
+// What a load or a search from the files could not open, told; false when nothing.
+bool ReportedUnread(LoadOutcome outcome, const CliOptions& options, const CliOutput& output, const DataFilePaths& files)
+{
+    switch (outcome) {
+    case LoadOutcome::loaded:
+        return false;
+    case LoadOutcome::recordFileNotOpened:
+        ReportNotOpened(options, output, files.records, kRecordFileName);
+        break;
+    case LoadOutcome::streetFileNotOpened:
+        ReportNotOpened(options, output, files.streets, kStreetFileName);
+        break;
+    case LoadOutcome::pairKeptChanging:
+        ReportKeptChanging(output, files);
+        break;
+    }
+    return true;
+}
+
 // The data files of the folder, found whatever the case of their names; null
 // after a message when two names of one file differ only in case.
 std::optional<DataFilePaths> FindData(const CliOptions& options, const CliOutput& output)
@@ -76,15 +103,8 @@ std::unique_ptr<Directory> Load(const CliOptions& options, const CliOutput& outp
         return nullptr;
     auto directory = std::make_unique<Directory>();
     try {
-        const LoadResult loaded = LoadDirectoryFiles(*files, *directory);
-        if (loaded.outcome == LoadOutcome::recordFileNotOpened) {
-            ReportNotOpened(options, output, files->records, kRecordFileName);
+        if (ReportedUnread(LoadDirectoryFiles(*files, *directory).outcome, options, output, *files))
             return nullptr;
-        }
-        if (loaded.outcome == LoadOutcome::streetFileNotOpened) {
-            ReportNotOpened(options, output, files->streets, kStreetFileName);
-            return nullptr;
-        }
     } catch (const ReadError& error) {
         output.message(error.what());
         return nullptr;
@@ -115,10 +135,9 @@ struct FileCheck {
 
 // Each file on its own, so that the report says how far each one got.
 template <typename Read>
-FileCheck CheckFile(const std::filesystem::path& path, const char* fileName, std::size_t bufferSize, Read read)
+FileCheck CheckFile(FileSource& file, const char* fileName, std::size_t bufferSize, Read read)
 {
     FileCheck check;
-    FileSource file(path);
     if (!file.isOpen())
         return check;
     check.opened = true;
@@ -182,18 +201,55 @@ constexpr NounForms kStreetNameNoun{"название улицы", "назван
 
 // Finishes or undoes an interrupted write of the folder's pair and says so;
 // false when that failed and the pair may be mixed.
-bool RepairFolder(const std::filesystem::path& folder, const CliOptions& options, const CliOutput& output)
+// The line for a folder another writer held all the while.
+std::string BusyFolder(const std::filesystem::path& folder, const CliOutput& output)
 {
-    const DataFolderRepair repair = RepairDataFolder(folder);
+    return "справочник в «" + PathForMessage(folder, output.pathsInCp1251) +
+           "» сейчас заменяет другая программа; ничего не изменено, попробуйте ещё раз";
+}
+
+bool RepairFolder(const std::filesystem::path& folder, FolderLock& lock, const CliOptions& options,
+                  const CliOutput& output)
+{
+    const DataFolderRepair repair = RepairDataFolder(folder, lock);
     const std::string command = "kesto-cli " + std::string(CommandName(options.command)) + ": ";
     if (!repair.done.empty())
         output.message(command + "в «" + PathForMessage(folder, output.pathsInCp1251) + "» " + repair.done);
     if (!repair.problem)
         return true;
-    output.message(command + "не удалось довести до конца прерванную замену test.TTT и UUUU.str: «" +
-                   PathForMessage(repair.problem->path, output.pathsInCp1251) +
-                   "»: " + SystemReason(repair.problem->reason));
+    if (repair.problem->busy)
+        output.message(command + BusyFolder(folder, output));
+    else if (!repair.problem->refused.empty())
+        output.message(command + "в «" + PathForMessage(folder, output.pathsInCp1251) + "» " + repair.problem->refused);
+    else
+        output.message(command + "не удалось довести до конца прерванную замену test.TTT и UUUU.str: «" +
+                       PathForMessage(repair.problem->path, output.pathsInCp1251) +
+                       "»: " + SystemReason(repair.problem->reason));
     return false;
+}
+
+// A writer's turn at a folder that exists (a new one is locked once made);
+// false after a message when another writer kept it or it cannot be locked.
+bool TakeFolderLock(const std::filesystem::path& folder, FolderLock& lock, const CliOptions& options,
+                    const CliOutput& output)
+{
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(folder, ignored))
+        return true;
+    FolderLock::Attempt attempt = FolderLock::Take(folder);
+    const std::string command = "kesto-cli " + std::string(CommandName(options.command)) + ": ";
+    if (attempt.busy) {
+        output.message(command + BusyFolder(folder, output));
+        return false;
+    }
+    if (attempt.reason) {
+        output.message(command + "не удалось записать «" +
+                       PathForMessage(folder / kFolderLockName, output.pathsInCp1251) +
+                       "»: " + SystemReason(attempt.reason));
+        return false;
+    }
+    lock = std::move(attempt.lock);
+    return true;
 }
 
 // Refuses a folder that already holds a data file, unless --force.
@@ -213,12 +269,16 @@ bool MayWriteInto(const std::filesystem::path& folder, const CliOptions& options
     return false;
 }
 
-int WriteInto(const std::filesystem::path& folder, std::string_view recordBytes, std::string_view streetBytes,
-              const CliOptions& options, const CliOutput& output)
+int WriteInto(const std::filesystem::path& folder, FolderLock& lock, std::string_view recordBytes,
+              std::string_view streetBytes, const CliOptions& options, const CliOutput& output)
 {
-    const std::optional<FileProblem> problem = WriteDataFiles(folder, recordBytes, streetBytes);
+    const std::optional<FileProblem> problem = WriteDataFiles(folder, recordBytes, streetBytes, lock);
     if (!problem)
         return kDone;
+    if (problem->busy) {
+        output.message("kesto-cli " + std::string(CommandName(options.command)) + ": " + BusyFolder(folder, output));
+        return kError;
+    }
     output.message("kesto-cli " + std::string(CommandName(options.command)) + ": не удалось записать «" +
                    PathForMessage(problem->path, output.pathsInCp1251) + "»: " + SystemReason(problem->reason));
     return kError;
@@ -311,12 +371,8 @@ std::unique_ptr<FoundRecords> FoundOrReported(const CliOptions& options, const C
         output.message(error.what());
         return nullptr;
     }
-    if (found->outcome != LoadOutcome::loaded) {
-        const bool records = found->outcome == LoadOutcome::recordFileNotOpened;
-        ReportNotOpened(options, output, records ? files.records : files.streets,
-                        records ? kRecordFileName : kStreetFileName);
+    if (ReportedUnread(found->outcome, options, output, files))
         return nullptr;
-    }
     return found;
 }
 
@@ -486,13 +542,21 @@ int RunDump(const CliOptions& options, const CliOutput& output)
 int RunCheck(const CliOptions& options, const CliOutput& output)
 {
     auto print = [&](const std::string& line) { output.out << EncodeMessage(line, output.encoding) << '\n'; };
-    RepairFolder(PathFromArgument(options.dataDir, output.pathsInCp1251), options, output);
+    // An interrupted replacement left as it is still fails the check, after the report of the pair read.
+    FolderLock lock;
+    const bool repaired = RepairFolder(PathFromArgument(options.dataDir, output.pathsInCp1251), lock, options, output);
+    lock = FolderLock();
     const std::optional<DataFilePaths> files = FindData(options, output);
     if (!files)
         return kError;
     auto directory = std::make_unique<Directory>();
+    OpenedPair pair = OpenDataPair(*files);
+    if (!pair.settled) {
+        ReportKeptChanging(output, *files);
+        return kError;
+    }
 
-    const FileCheck records = CheckFile(files->records, kRecordFileName, kRecordBufferSize,
+    const FileCheck records = CheckFile(pair.records, kRecordFileName, kRecordBufferSize,
                                         [&](ArchiveReader& archive) { ReadRecords(archive, directory->records); });
     if (!records.opened) {
         ReportNotOpened(options, output, files->records, kRecordFileName);
@@ -507,7 +571,7 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
     print(std::string(kRecordFileName) + ": " + CountOf(kRecordCount, kRecordNoun) + " из " +
           std::to_string(kRecordCount) + ", в конце " + ExtraBytes(records.trailingBytes));
 
-    const FileCheck streets = CheckFile(files->streets, kStreetFileName, kStreetBufferSize,
+    const FileCheck streets = CheckFile(pair.streets, kStreetFileName, kStreetBufferSize,
                                         [&](ArchiveReader& archive) { ReadStreets(archive, directory->streets); });
     if (!streets.opened) {
         ReportNotOpened(options, output, files->streets, kStreetFileName);
@@ -521,22 +585,26 @@ int RunCheck(const CliOptions& options, const CliOutput& output)
           std::to_string(kStreetCount) + ", в конце " + ExtraBytes(streets.trailingBytes));
     print("текстов в UTF-16: " + std::to_string(records.wideTexts + streets.wideTexts));
     print("записей с номером улицы вне таблицы улиц: " + StreetsOutsideTheTable(directory->records));
-    return kDone;
+    return repaired ? kDone : kError;
 }
 
 int RunSample(const CliOptions& options, const CliOutput& output)
 {
     const std::filesystem::path folder = PathFromArgument(options.outDir, output.pathsInCp1251);
-    if (!RepairFolder(folder, options, output) || !MayWriteInto(folder, options, output))
+    FolderLock lock;  // from the repair on, held until the pair is written
+    if (!TakeFolderLock(folder, lock, options, output) || !RepairFolder(folder, lock, options, output) ||
+        !MayWriteInto(folder, options, output))
         return kError;
     const SampleDirectory sample = GenerateSample(options.seed);
-    return WriteInto(folder, sample.recordBytes, sample.streetBytes, options, output);
+    return WriteInto(folder, lock, sample.recordBytes, sample.streetBytes, options, output);
 }
 
 int RunImport(const CliOptions& options, const CliOutput& output)
 {
     const std::filesystem::path folder = PathFromArgument(options.outDir, output.pathsInCp1251);
-    if (!RepairFolder(folder, options, output) || !MayWriteInto(folder, options, output))
+    FolderLock lock;  // from the repair on, held until the pair is written
+    if (!TakeFolderLock(folder, lock, options, output) || !RepairFolder(folder, lock, options, output) ||
+        !MayWriteInto(folder, options, output))
         return kError;
     std::string recordsCsv, streetsCsv;
     if (options.recordsCsv == kStandardInput && options.streetsCsv == kStandardInput) {
@@ -579,7 +647,7 @@ int RunImport(const CliOptions& options, const CliOutput& output)
         output.message("kesto-cli import: " + files.error + "; ничего не записано");
         return kError;
     }
-    const int written = WriteInto(folder, files.recordBytes, files.streetBytes, options, output);
+    const int written = WriteInto(folder, lock, files.recordBytes, files.streetBytes, options, output);
     if (written == kDone)
         for (const std::string& note : files.notes)
             output.message("kesto-cli import: " + note);

@@ -3,7 +3,11 @@
 #include "cli/DataFileNames.h"
 #include "cli/PairReplacement.h"
 
+#include "directory/Directory.h"
 #include "directory/DirectoryLoader.h"
+#include "directory/FileSource.h"
+#include "directory/ReadError.h"
+#include "directory/ReplacementMarker.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,6 +26,41 @@ std::error_code LastError()
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
+
+// A file whose name differs only in case is the one replaced, not kept beside a new one.
+DataFilePaths TargetsIn(const fs::path& folder)
+{
+    const auto target = [&](const char* name) {
+        const std::vector<fs::path> present = NamesDifferingInCase(folder, name);
+        return present.size() == 1 ? present.front() : folder / name;
+    };
+    return {target(kRecordFileName), target(kStreetFileName)};
+}
+
+// Both files read to the end without damage, in the memory the format bounds.
+bool PairReadsWhole(const DataFilePaths& pair)
+{
+    FileSource records(pair.records), streets(pair.streets);
+    if (!records.isOpen() || !streets.isOpen())
+        return false;
+    const auto directory = std::make_unique<Directory>();
+    try {
+        ArchiveReader recordArchive(records, kRecordFileName, kRecordBufferSize);
+        ReadRecords(recordArchive, directory->records);
+        ArchiveReader streetArchive(streets, kStreetFileName, kStreetBufferSize);
+        ReadStreets(streetArchive, directory->streets);
+    } catch (const ReadError&) {
+        return false;
+    }
+    return true;
+}
+
+FileProblem ProblemOf(const ReplacementProblem& problem)
+{
+    FileProblem file{problem.path, problem.reason};
+    file.busy = problem.busy;
+    return file;
+}
 
 }  // namespace
 
@@ -58,29 +97,29 @@ std::vector<fs::path> DataFilesIn(const fs::path& folder)
 }
 
 std::optional<FileProblem> WriteDataFiles(const fs::path& folder, std::string_view recordBytes,
-                                          std::string_view streetBytes)
+                                          std::string_view streetBytes, FolderLock& lock)
 {
-    // A file whose name differs only in case is the one replaced, not kept beside a new one.
-    const auto target = [&](const char* name) {
-        const std::vector<fs::path> present = NamesDifferingInCase(folder, name);
-        return present.size() == 1 ? present.front() : folder / name;
-    };
+    const DataFilePaths targets = TargetsIn(folder);
     const std::optional<ReplacementProblem> problem =
-        ReplaceFilePair(folder, {target(kRecordFileName), recordBytes}, {target(kStreetFileName), streetBytes});
+        ReplaceFilePair(folder, {targets.records, recordBytes}, {targets.streets, streetBytes}, lock);
     if (!problem)
         return std::nullopt;
-    return FileProblem{problem->path, problem->reason};
+    return ProblemOf(*problem);
 }
 
-DataFolderRepair RepairDataFolder(const fs::path& folder)
+DataFolderRepair RepairDataFolder(const fs::path& folder, FolderLock& lock)
 {
     std::error_code ignored;
     if (!fs::is_directory(folder, ignored))
         return {};
-    const Recovery recovery = RecoverInterruptedReplacement(folder, {kRecordFileName, kStreetFileName});
+    const Recovery recovery = RecoverInterruptedReplacement(TargetsIn(folder), PairReadsWhole, lock);
     DataFolderRepair repair;
     if (recovery.problem)
-        repair.problem = FileProblem{recovery.problem->path, recovery.problem->reason};
+        repair.problem = ProblemOf(*recovery.problem);
+    if (!recovery.refused.empty()) {
+        repair.problem = FileProblem{folder / kReplacementMarker, {}};
+        repair.problem->refused = recovery.refused;
+    }
     if (recovery.finished)
         repair.done = "замена test.TTT и UUUU.str, прерванная в прошлый раз, завершена: оба файла новые";
     else if (recovery.removedTemporary > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/FolderLock.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,8 +16,12 @@ std::vector<std::filesystem::path> DataFilesIn(const std::filesystem::path& fold
 
 // What went wrong with which file.
 struct FileProblem {
+    FileProblem(std::filesystem::path where, std::error_code why) : path(std::move(where)), reason(why) {}
+
     std::filesystem::path path;
     std::error_code reason;
+    bool busy = false;     // another writer held the folder all the while
+    std::string refused;   // UTF-8: an interrupted replacement left as it is, and why
 };
 
 // The whole of a file, read once.
@@ -23,8 +29,9 @@ std::optional<FileProblem> ReadWholeFile(const std::filesystem::path& path, std:
 
 // Creates the folder if needed and writes test.TTT and UUUU.str into it,
 // both or neither, as ReplaceFilePair does; a failure leaves no folder it made.
+// Holds the folder's lock in `lock` from then on, unless it held it already.
 std::optional<FileProblem> WriteDataFiles(const std::filesystem::path& folder, std::string_view recordBytes,
-                                          std::string_view streetBytes);
+                                          std::string_view streetBytes, FolderLock& lock);
 
 // What is left of an earlier write into the folder that was interrupted:
 // finished or undone. A line for the user when there was something, else empty.
@@ -32,4 +39,5 @@ struct DataFolderRepair {
     std::string done;  // UTF-8
     std::optional<FileProblem> problem;
 };
-DataFolderRepair RepairDataFolder(const std::filesystem::path& folder);
+// Takes the folder's lock into `lock` when there is something to do.
+DataFolderRepair RepairDataFolder(const std::filesystem::path& folder, FolderLock& lock);

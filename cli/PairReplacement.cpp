@@ -1,14 +1,21 @@
 #include "cli/PairReplacement.h"
 
+#include "directory/PairState.h"
+#include "directory/ReplacementMarker.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
-#include <regex>
+#include <thread>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -77,17 +84,23 @@ bool ProcessAlive(int pid)
 #endif
 }
 
-// "test.TTT.kesto-1234-98765.tmp": the writer's process id, then a random number.
-fs::path TemporaryName(const fs::path& target)
+// "kesto-1234-98765": the writer's process id, then a random number.
+std::string WriterSuffix()
 {
-    std::random_device random;
-    fs::path path;
-    std::error_code probe;
-    do {
-        path = target;
-        path += ".kesto-" + std::to_string(ProcessId()) + "-" + std::to_string(random()) + ".tmp";
-    } while (fs::exists(path, probe));
-    return path;
+    static std::random_device random;
+    return "kesto-" + std::to_string(ProcessId()) + "-" + std::to_string(random());
+}
+
+// A suffix under which none of the targets has a file yet.
+std::string FreeSuffix(const std::vector<fs::path>& targets)
+{
+    for (;;) {
+        std::string suffix = WriterSuffix();
+        std::error_code probe;
+        if (std::none_of(targets.begin(), targets.end(),
+                         [&](const fs::path& target) { return fs::exists(TemporaryPathFor(target, suffix), probe); }))
+            return suffix;
+    }
 }
 
 struct FileCloser {
@@ -95,12 +108,25 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File Open(const fs::path& path, bool write)
+// A new file of our own: never an existing one, never through a link.
+File CreateNew(const fs::path& path)
 {
 #ifdef _WIN32
-    return File(_wfopen(path.c_str(), write ? L"wb" : L"rb"));
+    const int descriptor = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0)
+        return nullptr;
+    File file(_fdopen(descriptor, "wb"));
+    if (!file)
+        _close(descriptor);
+    return file;
 #else
-    return File(std::fopen(path.c_str(), write ? "wb" : "rb"));
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    File file(fdopen(descriptor, "wb"));
+    if (!file)
+        close(descriptor);
+    return file;
 #endif
 }
 
@@ -133,6 +159,12 @@ std::optional<ReplacementProblem> FlushFolder(const fs::path& folder)
     return std::nullopt;
 }
 
+fs::path FolderOf(const fs::path& path)
+{
+    const fs::path folder = path.parent_path();
+    return folder.empty() ? fs::path(".") : folder;
+}
+
 // The new file takes the old one's permissions and group (and owner, where allowed).
 void KeepModeAndGroup(std::FILE* file, const fs::path& old)
 {
@@ -150,24 +182,27 @@ void KeepModeAndGroup(std::FILE* file, const fs::path& old)
 #endif
 }
 
-// A symbolic link's final target; the path itself otherwise.
-fs::path Resolved(fs::path path)
+// A rename over the target. On Windows a file another program holds open
+// may keep its name for a moment: the rename is tried again for a short while.
+void RenameOver(const fs::path& from, const fs::path& to, std::error_code& reason)
 {
-    std::error_code ignored;
-    for (int hops = 0; hops < 40 && fs::is_symlink(path, ignored); ++hops) {
-        const fs::path next = fs::read_symlink(path, ignored);
-        if (ignored)
-            break;
-        path = next.is_absolute() ? next : path.parent_path() / next;
+    fs::rename(from, to, reason);
+#ifdef _WIN32
+    for (int tries = 0; reason && tries < 40 && fs::exists(from); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        fs::rename(from, to, reason);
     }
-    return path;
+#endif
 }
 
 // A file in the making beside its target; removed with the object unless
 // it has been renamed into place.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(fs::path target) : target_(std::move(target)), path_(TemporaryName(target_)) {}
+    TemporaryFile(fs::path target, const std::string& suffix, fs::path modeOf)
+        : target_(std::move(target)), path_(TemporaryPathFor(target_, suffix)), modeOf_(std::move(modeOf))
+    {
+    }
     ~TemporaryFile()
     {
         std::error_code ignored;
@@ -177,21 +212,20 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    const fs::path& path() const { return path_; }
     const fs::path& target() const { return target_; }
-    // Once the marker names it, the file is the next run's to rename.
+    // Once the marker names it and the first rename is done, the file is the next run's to rename.
     void keep() { kept_ = true; }
 
     std::optional<ReplacementProblem> write(std::string_view bytes, std::optional<Step> halfway = std::nullopt)
     {
         errno = 0;
-        File file = Open(path_, true);
+        File file = CreateNew(path_);
         if (!file) {
             const std::error_code reason = LastError();
             path_.clear();
             return ReplacementProblem{target_, reason};
         }
-        KeepModeAndGroup(file.get(), target_);
+        KeepModeAndGroup(file.get(), modeOf_);
         const std::size_t half = halfway ? bytes.size() / 2 : 0;
         errno = 0;
         if (std::fwrite(bytes.data(), 1, half, file.get()) != half)
@@ -211,7 +245,7 @@ public:
     std::optional<ReplacementProblem> moveIntoPlace()
     {
         std::error_code reason;
-        fs::rename(path_, target_, reason);
+        RenameOver(path_, target_, reason);
         if (reason)
             return ReplacementProblem{target_, reason};
         path_.clear();
@@ -221,49 +255,14 @@ public:
 private:
     fs::path target_;
     fs::path path_;
+    fs::path modeOf_;
     bool kept_ = false;
 };
 
-// The marker: pairs of paths, temporary then target, each ended by a zero byte.
-std::string MarkerText(const std::vector<const TemporaryFile*>& files)
+std::string NameOf(const fs::path& path)
 {
-    std::string text;
-    for (const TemporaryFile* file : files)
-        for (const fs::path& path : {fs::absolute(file->path()), fs::absolute(file->target())}) {
-            const std::u8string utf8 = path.u8string();
-            text.append(utf8.begin(), utf8.end());
-            text += '\0';
-        }
-    return text;
-}
-
-std::vector<std::pair<fs::path, fs::path>> ParseMarker(const std::string& text)
-{
-    std::vector<fs::path> paths;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find('\0', at);
-        if (end == std::string::npos)
-            break;
-        const std::string utf8 = text.substr(at, end - at);
-        paths.emplace_back(std::u8string(utf8.begin(), utf8.end()));
-        at = end + 1;
-    }
-    std::vector<std::pair<fs::path, fs::path>> pairs;
-    for (std::size_t i = 0; i + 1 < paths.size(); i += 2)
-        pairs.emplace_back(paths[i], paths[i + 1]);
-    return pairs;
-}
-
-std::optional<std::string> ReadSmallFile(const fs::path& path)
-{
-    File file = Open(path, false);
-    if (!file)
-        return std::nullopt;
-    std::string text;
-    char block[4096];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file.get())) > 0;)
-        text.append(block, got);
-    return text;
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
 }
 
 // The folders that did not exist, outermost first.
@@ -283,7 +282,10 @@ std::vector<fs::path> MissingFolders(const fs::path& folder)
 std::optional<ReplacementProblem> Replace(const fs::path& folder, const ReplacementFile& first,
                                           const ReplacementFile& second)
 {
-    TemporaryFile one(Resolved(first.target)), two(Resolved(second.target));
+    const fs::path firstTarget = ResolvedLink(first.target), secondTarget = ResolvedLink(second.target);
+    const fs::path markerPath = folder / kReplacementMarker;
+    const std::string suffix = FreeSuffix({firstTarget, secondTarget, markerPath});
+    TemporaryFile one(firstTarget, suffix, firstTarget), two(secondTarget, suffix, secondTarget);
     if (auto problem = one.write(first.bytes, Step::firstHalfWritten))
         return problem;
     Reached(Step::firstWritten);
@@ -291,8 +293,9 @@ std::optional<ReplacementProblem> Replace(const fs::path& folder, const Replacem
         return problem;
     Reached(Step::secondWritten);
 
-    TemporaryFile marker(folder / kReplacementMarker);
-    if (auto problem = marker.write(MarkerText({&one, &two})))
+    // The marker is the owner's, as the new files are: only then is it finished by the next run.
+    TemporaryFile marker(markerPath, suffix, firstTarget);
+    if (auto problem = marker.write(MarkerText({suffix, NameOf(first.target), NameOf(second.target)})))
         return problem;
     Reached(Step::markerWritten);
     if (auto problem = marker.moveIntoPlace())
@@ -301,65 +304,110 @@ std::optional<ReplacementProblem> Replace(const fs::path& folder, const Replacem
         return problem;
     Reached(Step::markerInPlace);
 
-    // From here the marker lets the next run finish what a failure leaves.
-    one.keep();
-    two.keep();
-    if (auto problem = one.moveIntoPlace())
+    if (auto problem = one.moveIntoPlace()) {
+        // Nothing was replaced: the marker goes, then the new files with the objects.
+        std::error_code ignored;
+        fs::remove(markerPath, ignored);
+        FlushFolder(folder);
         return problem;
+    }
+    // From here the marker lets the next run finish what a failure leaves.
+    two.keep();
     Reached(Step::firstRenamed);
     if (auto problem = two.moveIntoPlace())
         return problem;
     Reached(Step::secondRenamed);
-    for (const fs::path& where : {one.target().parent_path(), two.target().parent_path(), folder})
+    for (const fs::path& where : {FolderOf(firstTarget), FolderOf(secondTarget), folder})
         if (auto problem = FlushFolder(where))
             return problem;
     Reached(Step::folderFlushed);
     std::error_code reason;
-    fs::remove(folder / kReplacementMarker, reason);
+    fs::remove(markerPath, reason);
     if (reason)
-        return ReplacementProblem{folder / kReplacementMarker, reason};
+        return ReplacementProblem{markerPath, reason};
     return FlushFolder(folder);
 }
 
-// "NAME.kesto-PID-N.tmp" (and the older "NAME.kesto-N.tmp") of a writer that has gone.
-bool IsStaleTemporary(const std::string& fileName, const std::string& target)
+char Lowered(char c)
 {
-    static const std::regex pattern(R"(\.kesto-(\d+)(-\d+)?\.tmp)");
-    if (!fileName.starts_with(target))
-        return false;
-    std::smatch match;
-    const std::string rest = fileName.substr(target.size());
-    if (!std::regex_match(rest, match, pattern))
-        return false;
-    if (!match[2].matched)
-        return true;
-    return !ProcessAlive(std::atoi(match[1].str().c_str()));
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::size_t RemoveStaleTemporaries(const fs::path& folder, const std::string& target)
+bool StartsWithButCase(std::string_view text, std::string_view start)
 {
-    std::size_t removed = 0;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::u8string name = it->path().filename().u8string();
-        if (IsStaleTemporary(std::string(name.begin(), name.end()), target) && fs::remove(it->path(), error))
-            ++removed;
+    return text.size() >= start.size() &&
+           std::equal(start.begin(), start.end(), text.begin(), [](char a, char b) { return Lowered(a) == Lowered(b); });
+}
+
+// "NAME.kesto-PID-N.tmp" (and the older "NAME.kesto-N.tmp") of a writer
+// that has gone, NAME in any letter case.
+bool IsStaleTemporary(std::string_view fileName, std::string_view target)
+{
+    if (!StartsWithButCase(fileName, target))
+        return false;
+    std::string_view rest = fileName.substr(target.size());
+    if (!rest.starts_with('.') || !rest.ends_with(".tmp"))
+        return false;
+    const std::string_view suffix = rest.substr(1, rest.size() - 5);
+    if (IsWriterSuffix(suffix))
+        return !ProcessAlive(std::atoi(std::string(suffix.substr(6)).c_str()));
+    constexpr std::string_view kOlder = "kesto-";
+    const std::string_view number = suffix.substr(std::min(suffix.size(), kOlder.size()));
+    return suffix.starts_with(kOlder) && !number.empty() &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The stale temporaries of the targets (each beside the file it stands for).
+std::vector<fs::path> StaleTemporaries(const fs::path& folder, const std::vector<fs::path>& targets)
+{
+    std::vector<fs::path> stale;
+    for (const fs::path& target : targets) {
+        const fs::path where = FolderOf(target);
+        const std::string name = NameOf(target);
+        std::error_code error;
+        for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error))
+            if (IsStaleTemporary(NameOf(it->path()), name) &&
+                std::find(stale.begin(), stale.end(), it->path()) == stale.end())
+                stale.push_back(it->path());
     }
-    return removed;
+    (void)folder;
+    return stale;
+}
+
+std::vector<fs::path> CleanedTargets(const DataFilePaths& targets)
+{
+    const fs::path folder = FolderOf(targets.records);
+    return {folder / kReplacementMarker, ResolvedLink(targets.records), ResolvedLink(targets.streets)};
+}
+
+std::optional<ReplacementProblem> TakeLock(const fs::path& folder, FolderLock& lock)
+{
+    if (lock.held())
+        return std::nullopt;
+    FolderLock::Attempt attempt = FolderLock::Take(folder);
+    if (attempt.busy)
+        return ReplacementProblem{folder, {}, true};
+    if (attempt.reason)
+        return ReplacementProblem{folder / kFolderLockName, attempt.reason};
+    lock = std::move(attempt.lock);
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::optional<ReplacementProblem> ReplaceFilePair(const fs::path& folder, const ReplacementFile& first,
-                                                  const ReplacementFile& second)
+                                                  const ReplacementFile& second, FolderLock& lock)
 {
     const std::vector<fs::path> created = MissingFolders(folder);
     std::error_code reason;
     fs::create_directories(folder, reason);
     if (reason)
         return ReplacementProblem{folder, reason};
-    std::optional<ReplacementProblem> problem = Replace(folder, first, second);
-    if (problem) {
+    std::optional<ReplacementProblem> problem = TakeLock(folder, lock);
+    if (!problem)
+        problem = Replace(folder, first, second);
+    if (problem && !created.empty()) {
+        lock = FolderLock();  // which removes its file
         std::error_code ignored;
         for (auto it = created.rbegin(); it != created.rend(); ++it)
             fs::remove(*it, ignored);  // only while empty: nothing of anyone else's goes
@@ -369,51 +417,69 @@ std::optional<ReplacementProblem> ReplaceFilePair(const fs::path& folder, const 
 
 std::optional<ReplacementProblem> ReplaceWholeFile(const fs::path& target, const std::string_view bytes)
 {
-    TemporaryFile file(Resolved(target));
+    const fs::path resolved = ResolvedLink(target);
+    TemporaryFile file(resolved, FreeSuffix({resolved}), resolved);
     if (auto problem = file.write(bytes))
         return problem;
     if (auto problem = file.moveIntoPlace())
         return problem;
-    const fs::path folder = file.target().parent_path();
-    return FlushFolder(folder.empty() ? fs::path(".") : folder);
+    return FlushFolder(FolderOf(resolved));
 }
 
-Recovery RecoverInterruptedReplacement(const fs::path& folder, const std::vector<std::string>& targetNames)
+fs::path WorkFileBeside(const fs::path& target)
+{
+    const fs::path resolved = ResolvedLink(target);
+    return TemporaryPathFor(resolved, FreeSuffix({resolved}));
+}
+
+Recovery RecoverInterruptedReplacement(const DataFilePaths& targets,
+                                       const std::function<bool(const DataFilePaths&)>& newPairWhole, FolderLock& lock)
 {
     Recovery recovery;
-    const fs::path marker = folder / kReplacementMarker;
-    std::error_code error;
-    if (fs::exists(marker, error)) {
-        const std::optional<std::string> text = ReadSmallFile(marker);
-        if (!text) {
-            recovery.problem = ReplacementProblem{marker, LastError()};
+    const fs::path folder = FolderOf(targets.records);
+    if (LookAtPair(targets).marker == MarkerFound::none && StaleTemporaries(folder, CleanedTargets(targets)).empty())
+        return recovery;
+    if (auto problem = TakeLock(folder, lock)) {
+        recovery.problem = problem;
+        return recovery;
+    }
+    // Looked at again under the lock: the writer that held it may have finished.
+    const PairState state = LookAtPair(targets);
+    if (state.marker == MarkerFound::foreign) {
+        recovery.refused = "метка «" + std::string(kReplacementMarker) + "» не из этой программы (" + state.whyForeign +
+                           "): ничего не тронуто";
+        return recovery;
+    }
+    if (state.marker == MarkerFound::ours) {
+        if (!state.finishable || !newPairWhole(state.newest)) {
+            recovery.refused = "прерванную замену довести до конца нельзя: её новые файлы пропали или повреждены; "
+                               "ничего не тронуто";
             return recovery;
         }
-        for (const auto& [temporary, target] : ParseMarker(*text)) {
-            if (!fs::exists(temporary, error))
-                continue;  // renamed already
-            fs::rename(temporary, target, error);
+        for (const auto& [temporary, target] : state.renames) {
+            std::error_code error;
+            RenameOver(temporary, target, error);
             if (error) {
                 recovery.problem = ReplacementProblem{target, error};
                 return recovery;
             }
-            if (auto problem = FlushFolder(target.parent_path())) {
+            if (auto problem = FlushFolder(FolderOf(target))) {
                 recovery.problem = problem;
                 return recovery;
             }
         }
-        fs::remove(marker, error);
+        std::error_code error;
+        fs::remove(folder / kReplacementMarker, error);
         if (error) {
-            recovery.problem = ReplacementProblem{marker, error};
+            recovery.problem = ReplacementProblem{folder / kReplacementMarker, error};
             return recovery;
         }
         recovery.finished = true;
     }
-    recovery.removedTemporary += RemoveStaleTemporaries(folder, kReplacementMarker);
-    for (const std::string& name : targetNames) {
-        const fs::path target = Resolved(folder / name);
-        recovery.removedTemporary += RemoveStaleTemporaries(target.parent_path().empty() ? "." : target.parent_path(),
-                                                            target.filename().string());
+    for (const fs::path& stale : StaleTemporaries(folder, CleanedTargets(targets))) {
+        std::error_code error;
+        if (fs::remove(stale, error))
+            ++recovery.removedTemporary;
     }
     return recovery;
 }

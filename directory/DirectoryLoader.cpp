@@ -1,5 +1,6 @@
 #include "directory/DirectoryLoader.h"
 
+#include "directory/DataPair.h"
 #include "directory/FileSource.h"
 
 #include <optional>
@@ -64,21 +65,22 @@ LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef 
 
 LoadResult LoadDirectoryFiles(const DataFilePaths& files, DirectoryRef directory)
 {
-    directory.results.setIdentity();
-    ArchiveTally recordTally;
-    {
-        FileSource file(files.records);
-        if (!file.isOpen())
+    return ReadDataPair(files, [&](OpenedPair& pair) {
+        directory.results.setIdentity();
+        if (!pair.settled)
+            return LoadResult{LoadOutcome::pairKeptChanging};
+        if (!pair.records.isOpen())
             return LoadResult{LoadOutcome::recordFileNotOpened};
-        recordTally = ReadArchive(file, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
-    }  // closed before the street file is opened
-    const std::optional<ArchiveTally> streetTally = ReadStreetFile(files.streets, directory.streets);
-    if (!streetTally) {
-        LoadResult result = Tallied(recordTally, {});
-        result.outcome = LoadOutcome::streetFileNotOpened;
-        return result;
-    }
-    return Tallied(recordTally, *streetTally);
+        const ArchiveTally recordTally =
+            ReadArchive(pair.records, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
+        if (!pair.streets.isOpen()) {
+            LoadResult result = Tallied(recordTally, {});
+            result.outcome = LoadOutcome::streetFileNotOpened;
+            return result;
+        }
+        return Tallied(recordTally,
+                       ReadArchive(pair.streets, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
+    });
 }
 
 bool LoadStreetFile(const std::filesystem::path& file, StreetTable& streets)

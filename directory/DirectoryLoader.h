@@ -13,8 +13,10 @@ inline constexpr const char* kStreetFileName = "UUUU.str";
 inline constexpr std::size_t kRecordBufferSize = 250112;
 inline constexpr std::size_t kStreetBufferSize = 4096;
 
-// Which file could not be opened, if any.
-enum class LoadOutcome { loaded, recordFileNotOpened, streetFileNotOpened };
+// Which file could not be opened, if any; or a folder whose pair was
+// replaced again and again while it was being opened, so that no whole pair
+// could be taken.
+enum class LoadOutcome { loaded, recordFileNotOpened, streetFileNotOpened, pairKeptChanging };
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::loaded;
@@ -37,9 +39,10 @@ struct DataFilePaths {
 };
 DataFilePaths DataFilePathsIn(const std::filesystem::path& folder);
 
-// The whole load from a folder: test.TTT, then UUUU.str, one file open at a
-// time. The result entries are set to the identity before anything is read,
-// so no row can name an unloaded record. A damaged file throws ReadError.
+// The whole load from a folder: test.TTT, then UUUU.str, opened together as
+// one pair (DataPair.h). The result entries are set to the identity before
+// anything is read, so no row can name an unloaded record. A damaged file
+// throws ReadError.
 LoadResult LoadDirectoryFiles(const std::filesystem::path& folder, DirectoryRef directory);
 // The same from the two files wherever they are.
 LoadResult LoadDirectoryFiles(const DataFilePaths& files, DirectoryRef directory);

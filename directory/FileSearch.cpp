@@ -1,5 +1,6 @@
 #include "directory/FileSearch.h"
 
+#include "directory/DataPair.h"
 #include "directory/FileSource.h"
 #include "directory/ForgivingSearch.h"
 #include "directory/QuerySieve.h"
@@ -78,6 +79,16 @@ void ReadSieved(ArchiveReader& archive, QuerySieve* sieve, FoundRecords& found)
     }
 }
 
+// A pair that cannot be read at all: test.TTT not opened, or no whole pair taken.
+std::optional<LoadOutcome> NotOpened(const OpenedPair& pair)
+{
+    if (!pair.settled)
+        return LoadOutcome::pairKeptChanging;
+    if (!pair.records.isOpen())
+        return LoadOutcome::recordFileNotOpened;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::size_t FileIndexOf(std::span<const RecordRange> ranges, std::size_t tableIndex) noexcept
@@ -99,57 +110,61 @@ std::unique_ptr<FoundRecords> SearchDirectoryFiles(const std::filesystem::path& 
 std::unique_ptr<FoundRecords> SearchDirectoryFiles(const DataFilePaths& files, const SearchCriteria& criteria,
                                                    std::size_t limit)
 {
-    auto found = std::make_unique<FoundRecords>();
-    const bool streetLater = !IsWildcard(criteria.streetText);
-    SearchCriteria beforeStreets = criteria;
-    beforeStreets.streetText = SearchCriteria().streetText;  // the wildcard
-    {
-        FileSource file(files.records);
-        if (!file.isOpen()) {
-            found->outcome = LoadOutcome::recordFileNotOpened;
+    return ReadDataPair(files, [&](OpenedPair& pair) {
+        auto found = std::make_unique<FoundRecords>();
+        if (const std::optional<LoadOutcome> missing = NotOpened(pair)) {
+            found->outcome = *missing;
             return found;
         }
-        ArchiveReader archive(file, kRecordFileName, kReadBufferSize);
+        const bool streetLater = !IsWildcard(criteria.streetText);
+        SearchCriteria beforeStreets = criteria;
+        beforeStreets.streetText = SearchCriteria().streetText;  // the wildcard
+        ArchiveReader records(pair.records, kRecordFileName, kReadBufferSize);
         // Kept by the other criteria, a range may still lose all its hits to the street.
-        ReadKeepingHits(archive, beforeStreets, streetLater ? kRecordCount : limit, *found);
-    }  // closed before the street file is opened
-    if (!LoadStreetFile(files.streets, found->streets)) {
-        found->outcome = LoadOutcome::streetFileNotOpened;
+        ReadKeepingHits(records, beforeStreets, streetLater ? kRecordCount : limit, *found);
+        if (!pair.streets.isOpen()) {
+            found->outcome = LoadOutcome::streetFileNotOpened;
+            return found;
+        }
+        ArchiveReader streets(pair.streets, kStreetFileName, kStreetBufferSize);
+        ReadStreets(streets, found->streets);
+        if (streetLater)
+            ScanRecords(criteria, found->records, found->streets, found->hits);
+        found->hits.count = static_cast<std::uint16_t>(std::min<std::size_t>(found->hits.count, limit));
         return found;
-    }
-    if (streetLater)
-        ScanRecords(criteria, found->records, found->streets, found->hits);
-    found->hits.count = static_cast<std::uint16_t>(std::min<std::size_t>(found->hits.count, limit));
-    return found;
+    });
 }
 
 std::unique_ptr<FoundRecords> FindInDirectoryFiles(const DataFilePaths& files, std::string_view query)
 {
-    auto found = std::make_unique<FoundRecords>();
-    FileSource file(files.records);
-    if (!file.isOpen()) {
-        found->outcome = LoadOutcome::recordFileNotOpened;
+    return ReadDataPair(files, [&](OpenedPair& pair) {
+        auto found = std::make_unique<FoundRecords>();
+        if (const std::optional<LoadOutcome> missing = NotOpened(pair)) {
+            found->outcome = *missing;
+            return found;
+        }
+        // The street file's own error waits until test.TTT is read.
+        std::exception_ptr streetError;
+        if (pair.streets.isOpen()) {
+            try {
+                ArchiveReader streets(pair.streets, kStreetFileName, kStreetBufferSize);
+                ReadStreets(streets, found->streets);
+            } catch (const ReadError&) {
+                streetError = std::current_exception();
+            }
+        }
+        std::optional<QuerySieve> sieve;
+        if (pair.streets.isOpen() && !streetError)
+            sieve.emplace(query, found->streets);
+        ArchiveReader records(pair.records, kRecordFileName, kReadBufferSize);
+        ReadSieved(records, sieve ? &*sieve : nullptr, *found);
+        if (streetError)
+            std::rethrow_exception(streetError);
+        if (!pair.streets.isOpen()) {
+            found->outcome = LoadOutcome::streetFileNotOpened;
+            return found;
+        }
+        StoreHits(ForgivingSearch::FindOnce(found->records, found->streets, query), found->hits);
         return found;
-    }
-    // The street file's own error waits until test.TTT is read.
-    bool streetsOpened = false;
-    std::exception_ptr streetError;
-    try {
-        streetsOpened = LoadStreetFile(files.streets, found->streets);
-    } catch (const ReadError&) {
-        streetError = std::current_exception();
-    }
-    std::optional<QuerySieve> sieve;
-    if (streetsOpened && !streetError)
-        sieve.emplace(query, found->streets);
-    ArchiveReader archive(file, kRecordFileName, kReadBufferSize);
-    ReadSieved(archive, sieve ? &*sieve : nullptr, *found);
-    if (streetError)
-        std::rethrow_exception(streetError);
-    if (!streetsOpened) {
-        found->outcome = LoadOutcome::streetFileNotOpened;
-        return found;
-    }
-    StoreHits(ForgivingSearch::FindOnce(found->records, found->streets, query), found->hits);
-    return found;
+    });
 }

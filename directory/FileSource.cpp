@@ -1,16 +1,52 @@
 #include "directory/FileSource.h"
 
-#include <system_error>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-std::FILE* OpenForReading(const std::filesystem::path& path)
+// A regular file, opened for reading; null for anything else (a folder, a
+// device, a pipe: none of them is opened in a way that could block).
+std::FILE* OpenRegularFile(const std::filesystem::path& path)
 {
 #ifdef _WIN32
-    // The wide name, so that a folder outside the ANSI code page opens too.
-    return _wfopen(path.c_str(), L"rb");
+    const HANDLE handle = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return nullptr;
+    if (::GetFileType(handle) != FILE_TYPE_DISK) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0) {
+        ::CloseHandle(handle);
+        return nullptr;
+    }
+    std::FILE* file = _fdopen(descriptor, "rb");
+    if (file == nullptr)
+        _close(descriptor);
+    return file;
 #else
-    return std::fopen(path.c_str(), "rb");
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr)
+        close(descriptor);
+    return file;
 #endif
 }
 
@@ -18,21 +54,18 @@ std::FILE* OpenForReading(const std::filesystem::path& path)
 
 FileSource::FileSource(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return;
-    file_.reset(OpenForReading(path));
+    file_.reset(OpenRegularFile(path));
     if (!file_)
         return;
-    // The archive reads in large blocks of its own: straight into its buffer,
-    // not through a second one.
-    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
+    const std::optional<FileIdentity> identity = IdentityOfOpenFile(file_.get());
+    if (!identity) {
         file_.reset();
         return;
     }
-    size_ = size;
+    identity_ = *identity;
+    // The archive reads in large blocks of its own: straight into its buffer,
+    // not through a second one.
+    std::setvbuf(file_.get(), nullptr, _IONBF, 0);
 }
 
 std::size_t FileSource::read(char* destination, std::size_t count)
