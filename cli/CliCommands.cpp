@@ -5,6 +5,7 @@
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
 #include "cli/NearestName.h"
+#include "cli/OutputTarget.h"
 #include "cli/PairReplacement.h"
 #include "cli/RecordWriter.h"
 #include "cli/SystemReason.h"
@@ -489,7 +490,7 @@ std::string DumpOptionsProblem(const CliOptions& options)
 {
     if (options.streetList && options.format == OutputFormat::vcard)
         return "--streets и --format vcard несовместимы: vCard — для записей";
-    if (options.format == OutputFormat::xlsx && !options.outFile)
+    if (options.format == OutputFormat::xlsx && (!options.outFile || *options.outFile == kStandardOutput))
         return "книга xlsx пишется только в файл: --out ФАЙЛ.xlsx";
     if (options.byteOrderMark && options.format != OutputFormat::csv)
         return "--bom — только для --format csv";
@@ -506,16 +507,28 @@ int RunDump(const CliOptions& options, const CliOutput& output)
         output.message("kesto-cli dump: " + problem);
         return kError;
     }
+    const bool toFile = options.outFile && *options.outFile != kStandardOutput;
+    std::filesystem::path path;
+    if (toFile) {
+        path = PathFromArgument(*options.outFile, output.pathsInCp1251);
+        const std::optional<DataFilePaths> own = FindData(options, output);
+        if (!own)
+            return kError;
+        if (const std::string problem = OutputTargetProblem(path, *own); !problem.empty()) {
+            output.message("kesto-cli dump: --out «" + PathForMessage(path, output.pathsInCp1251) + "»: " + problem +
+                           "; ничего не записано");
+            return kError;
+        }
+    }
     const std::unique_ptr<Directory> directory = Load(options, output);
     if (!directory)
         return kError;
-    if (!options.outFile) {
+    if (!toFile) {
         WriteDump(output.out, *directory, options, options.format, output.encoding, options.byteOrderMark);
         return kDone;
     }
     // A file is for a spreadsheet: UTF-8 unless --encoding says otherwise, csv with its mark.
     // A workbook is made of the csv, so that it has the same columns and rows.
-    const std::filesystem::path path = PathFromArgument(*options.outFile, output.pathsInCp1251);
     const bool workbook = options.format == OutputFormat::xlsx;
     const TextEncoding encoding = workbook ? TextEncoding::utf8 : options.encoding.value_or(TextEncoding::utf8);
     std::ostringstream text;
@@ -524,7 +537,7 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     std::string bytes = std::move(text).str();
     if (workbook) {
         std::string book;
-        if (std::string problem = XlsxFromCsv(bytes, options.streetList ? "streets" : "records", book);
+        if (std::string problem = XlsxFromCsv(bytes, options.streetList ? "streets" : "records", WorkFileBeside(path), book);
             !problem.empty()) {
             output.message("kesto-cli dump: " + problem);
             return kError;

@@ -16,7 +16,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <random>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -264,18 +263,11 @@ bool XlsxAvailable()
     return true;
 }
 
-std::string XlsxFromCsv(std::string_view csv, const char* sheetName, std::string& bytes)
+std::string XlsxFromCsv(std::string_view csv, const char* sheetName, const fs::path& work, std::string& bytes)
 {
     const std::vector<CsvRow> rows = ParseCsv(csv).rows;
     if (rows.empty())
         return "нечего записать в книгу";
-    // The library writes only to a file name, and says its own failures on
-    // the standard error: its working file goes where one can always be made.
-    std::error_code noTemporary;
-    fs::path work = fs::temp_directory_path(noTemporary);
-    if (noTemporary)
-        work = fs::current_path(noTemporary);
-    work /= "kesto-" + std::to_string(std::random_device()()) + ".xlsx";
     lxw_workbook* book = workbook_new(work.c_str());
     if (book == nullptr)
         return "не удалось начать книгу «" + work.string() + "»";
@@ -386,7 +378,7 @@ bool XlsxAvailable()
     return false;
 }
 
-std::string XlsxFromCsv(std::string_view, const char*, std::string&)
+std::string XlsxFromCsv(std::string_view, const char*, const std::filesystem::path&, std::string&)
 {
     return "эта сборка kesto-cli не пишет книги xlsx; возьмите --format csv (в файл --out он пишется с меткой "
            "UTF-8, которую таблицы узнают)";

@@ -68,8 +68,10 @@ std::optional<ReplacementMarker> ParseMarker(std::string_view text)
 
 std::filesystem::path TemporaryPathFor(const std::filesystem::path& target, std::string_view suffix)
 {
+    std::string name = ".";
+    name.append(suffix).append(".tmp");
     std::filesystem::path path = target;
-    path += "." + std::string(suffix) + ".tmp";
+    path += name;
     return path;
 }
 

@@ -29,6 +29,9 @@ bool LoadDirectory(DirectoryRef directory)
     case LoadOutcome::streetFileNotOpened:
         ReportUnopenedFile(L"ERROR: проблемы с файлом UUUU.str");
         return false;
+    case LoadOutcome::pairKeptChanging:
+        ReportUnopenedFile(L"test.TTT и UUUU.str заменялись всё время, пока их читали. Запустите программу ещё раз.");
+        return false;
     }
     return false;
 }
