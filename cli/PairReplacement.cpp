@@ -34,8 +34,10 @@ std::error_code LastError()
 }
 
 // The points where the tests stop the process, as a kill would, to see that
-// every one of them leaves a pair the next run can make whole. A test sets
-// KESTO_TEST_STOP_AT_STEP; nothing else does.
+// every one of them leaves a pair the next run can make whole, or pause it
+// there while the file KESTO_TEST_PAUSE_WHILE exists (a minute at most), to
+// see what readers and other writers do meanwhile. A test sets
+// KESTO_TEST_STOP_AT_STEP or KESTO_TEST_PAUSE_AT_STEP; nothing else does.
 enum class Step {
     firstHalfWritten = 1,
     firstWritten,
@@ -47,15 +49,26 @@ enum class Step {
     folderFlushed,
 };
 constexpr int kStoppedByTest = 86;
+constexpr int kPauseChecks = 3000;  // of 20 ms
+
+int StepFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::atoi(value) : 0;
+}
 
 void Reached(Step step)
 {
-    static const int stopAt = [] {
-        const char* value = std::getenv("KESTO_TEST_STOP_AT_STEP");
-        return value ? std::atoi(value) : 0;
-    }();
+    static const int stopAt = StepFromEnvironment("KESTO_TEST_STOP_AT_STEP");
+    static const int pauseAt = StepFromEnvironment("KESTO_TEST_PAUSE_AT_STEP");
     if (stopAt == static_cast<int>(step))
         std::_Exit(kStoppedByTest);
+    if (pauseAt != static_cast<int>(step))
+        return;
+    const char* whileThere = std::getenv("KESTO_TEST_PAUSE_WHILE");
+    std::error_code ignored;
+    for (int check = 0; whileThere && check < kPauseChecks && fs::exists(whileThere, ignored); ++check)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 int ProcessId()

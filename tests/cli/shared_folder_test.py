@@ -9,7 +9,6 @@ marker that is not ours moves nothing; --out writes only what it was asked to.
 """
 import argparse
 import csv
-import fcntl
 import io
 import os
 import pwd
@@ -163,14 +162,28 @@ def two_imports_at_once(cli, rounds):
         shutil.rmtree(cli.path(folder))
     print(f"two writers at once: {rounds} rounds, {losers} refused")
 
-    # A writer that keeps the lock past the wait: the other refuses, writing nothing.
+    # A writer that keeps the lock past the others' wait, paused with its marker in place:
+    # the others refuse, writing nothing, and a reader reads its new pair.
     shutil.copytree(cli.path("A"), cli.path("held"))
-    with open(cli.path("held", ".kesto-lock"), "w") as held:
-        fcntl.flock(held, fcntl.LOCK_EX)
-        run_table(cli, "lock held", [("refused", import_args("B", "held"), 2, b"", BUSY),
-                                     ("sample refused", ["sample", "--out", "held", "--force"], 2, b"", BUSY)])
-    os.remove(cli.path("held", ".kesto-lock"))
-    check(contents(cli.path("held")) == a, "lock held", f"the folder changed: {listing(cli.path('held'))}")
+    pause = cli.path("pause")
+    with open(pause, "w"):
+        pass
+    paused = subprocess.Popen(cli.emulator + [cli.exe] + sample_args("held"), cwd=cli.work,
+                              env=cli.env({"LC_ALL": "C.UTF-8", "KESTO_TEST_PAUSE_AT_STEP": "5",
+                                           "KESTO_TEST_PAUSE_WHILE": "pause"}),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    while not os.path.exists(cli.path("held", ".kesto-replacing")) and paused.poll() is None:
+        time.sleep(0.02)
+    run_table(cli, "lock held", [
+        ("import refused", import_args("B", "held"), 2, b"", BUSY),
+        ("sample refused", ["sample", "--out", "held", "--force"], 2, b"", BUSY),
+        ("check refused", ["check", "--data", "held"], 2, None, BUSY),
+        ("a reader reads the new pair", ["dump", "--data", "held"], 0, cli.run(["dump", "--data", "B0"])[1], b""),
+    ])
+    os.remove(pause)
+    out, err = paused.communicate()
+    check(paused.returncode == 0 and listing(cli.path("held")) == PAIR and pair_in(cli.path("held")) == s2,
+          "lock held", f"exit {paused.returncode}, {shown(err)}, {listing(cli.path('held'))}")
 
 
 def killed_then_moved(cli, old, new):

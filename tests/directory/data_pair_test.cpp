@@ -162,7 +162,7 @@ TEST_F(DataPairTest, TheSizeIsTheOpenFilesOwn)
 TEST_F(DataPairTest, AMarkerNotOursIsReadPast)
 {
     steps()[0]();
-    for (const std::string text : {std::string("payload\0/etc/passwd\0x\0", 23),
+    for (const std::string& text : {std::string("payload\0/etc/passwd\0x\0", 23),
                                    std::string("kesto-replacing 1\nkesto-1-2\n../test.TTT\nUUUU.str\n"),
                                    std::string("kesto-replacing 1\n/abs\ntest.TTT\nUUUU.str\n")}) {
         Write(folder_ / kReplacementMarker, text);
