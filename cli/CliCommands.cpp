@@ -536,8 +536,16 @@ int RunDump(const CliOptions& options, const CliOutput& output)
               options.format == OutputFormat::csv && encoding == TextEncoding::utf8);
     std::string bytes = std::move(text).str();
     if (workbook) {
+        // The library's work file goes beside the target: a folder that is not there is told as a write would tell it.
+        const std::filesystem::path work = WorkFileBeside(path);
+        std::error_code missing;
+        if (!std::filesystem::is_directory(work.has_parent_path() ? work.parent_path() : ".", missing)) {
+            output.message("kesto-cli dump: не удалось записать «" + PathForMessage(path, output.pathsInCp1251) +
+                           "»: " + SystemReason(std::make_error_code(std::errc::no_such_file_or_directory)));
+            return kError;
+        }
         std::string book;
-        if (std::string problem = XlsxFromCsv(bytes, options.streetList ? "streets" : "records", WorkFileBeside(path), book);
+        if (std::string problem = XlsxFromCsv(bytes, options.streetList ? "streets" : "records", work, book);
             !problem.empty()) {
             output.message("kesto-cli dump: " + problem);
             return kError;

@@ -81,3 +81,11 @@ OpenedPair OpenDataPair(const DataFilePaths& files, PairChoice choice, PairReadH
     unsettled.settled = false;
     return unsettled;
 }
+
+std::optional<PairIdentity> NewestPairIdentity(const DataFilePaths& files)
+{
+    const Look before = LookNow(files, PairChoice::newest);
+    if (!before.records || !before.streets || !(before == LookNow(files, PairChoice::newest)))
+        return std::nullopt;
+    return PairIdentity{*before.records, *before.streets};
+}

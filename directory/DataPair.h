@@ -37,6 +37,11 @@ using PairReadHook = void (*)(PairReadPoint point, void* context);
 OpenedPair OpenDataPair(const DataFilePaths& files, PairChoice choice = PairChoice::newest,
                         PairReadHook hook = nullptr, void* hookContext = nullptr);
 
+// The pair a reader would open now, without opening it; nothing while a
+// writer moves between two looks or a file of it is not there. A window
+// compares it with the pair it read to tell that a new one is in place.
+std::optional<PairIdentity> NewestPairIdentity(const DataFilePaths& files);
+
 // read(OpenedPair&) over the folder's newest pair; when that is a new pair
 // that turns out damaged and the old one is still whole, over the old one.
 template <class Read>

@@ -67,10 +67,11 @@ LoadResult LoadDirectoryFiles(const DataFilePaths& files, DirectoryRef directory
 {
     return ReadDataPair(files, [&](OpenedPair& pair) {
         directory.results.setIdentity();
-        if (!pair.settled)
-            return LoadResult{LoadOutcome::pairKeptChanging};
-        if (!pair.records.isOpen())
-            return LoadResult{LoadOutcome::recordFileNotOpened};
+        LoadResult unread;
+        if (!pair.settled || !pair.records.isOpen()) {
+            unread.outcome = pair.settled ? LoadOutcome::recordFileNotOpened : LoadOutcome::pairKeptChanging;
+            return unread;
+        }
         const ArchiveTally recordTally =
             ReadArchive(pair.records, kRecordFileName, kRecordBufferSize, ReadRecords, directory.records);
         if (!pair.streets.isOpen()) {
@@ -78,8 +79,10 @@ LoadResult LoadDirectoryFiles(const DataFilePaths& files, DirectoryRef directory
             result.outcome = LoadOutcome::streetFileNotOpened;
             return result;
         }
-        return Tallied(recordTally,
-                       ReadArchive(pair.streets, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
+        LoadResult result = Tallied(
+            recordTally, ReadArchive(pair.streets, kStreetFileName, kStreetBufferSize, ReadStreets, directory.streets));
+        result.pair = {pair.records.identity(), pair.streets.identity()};
+        return result;
     });
 }
 

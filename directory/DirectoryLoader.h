@@ -2,6 +2,7 @@
 
 #include "directory/ArchiveReader.h"
 #include "directory/Directory.h"
+#include "directory/FileIdentity.h"
 #include "directory/RecordDecoder.h"
 
 #include <cstddef>
@@ -23,6 +24,7 @@ struct LoadResult {
     std::uint64_t recordTrailingBytes = 0;  // bytes after the 27135th record
     std::uint64_t streetTrailingBytes = 0;  // bytes after the 91st street name
     std::size_t wideTexts = 0;              // texts stored as UTF-16 in either file
+    PairIdentity pair;                      // the files read, for telling a later pair from them
 };
 
 // The street names from their archive; throws ReadError. The records'

@@ -18,6 +18,14 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The two files of a data pair, as they were opened.
+struct PairIdentity {
+    FileIdentity records;
+    FileIdentity streets;
+
+    bool operator==(const PairIdentity&) const = default;
+};
+
 // The file a path names, following links; nothing when there is none.
 std::optional<FileIdentity> IdentityOfPath(const std::filesystem::path& path);
 

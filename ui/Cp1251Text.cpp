@@ -1,5 +1,7 @@
 #include "ui/Cp1251Text.h"
 
+#include <windows.h>
+
 #include "directory/Cp1251.h"
 
 std::wstring Cp1251ToWide(std::string_view text)
@@ -20,4 +22,12 @@ std::optional<std::string> WideToCp1251(std::wstring_view text)
         bytes.push_back(byte);
     }
     return bytes;
+}
+
+std::wstring Utf8ToWide(std::string_view text)
+{
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
 }

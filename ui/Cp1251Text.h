@@ -10,3 +10,6 @@ std::wstring Cp1251ToWide(std::string_view text);
 // Nothing when the text holds a character that Windows-1251 has no byte for
 // (or a broken surrogate pair).
 std::optional<std::string> WideToCp1251(std::wstring_view text);
+
+// The core's messages (UTF-8) for a box.
+std::wstring Utf8ToWide(std::string_view text);

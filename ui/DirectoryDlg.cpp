@@ -48,6 +48,11 @@ constexpr std::array<Column, 3> kColumns{{
 constexpr UINT_PTR kTypingTimer = 12;
 constexpr UINT kTypingPauseMs = 150;
 
+// How often the folder is looked at for a newer directory: a handful of
+// system calls, and a replacement is rare.
+constexpr UINT_PTR kPairWatchTimer = 13;
+constexpr UINT kPairWatchMs = 2000;
+
 // Posted when a criteria box may have to select its lone wildcard: after
 // the click or focus change that prompted it has placed the caret.
 constexpr UINT kSelectWildcard = WM_APP + 1;
@@ -97,6 +102,7 @@ const MessageEntry CDirectoryDlg::messageEntries[] = {
     OnCommandFrom<&CDirectoryDlg::OnForgivingOption>(0, IDM_FORGIVING),
     OnNotifyFrom<&CDirectoryDlg::OnListDoubleClick>(NM_DBLCLK, IDC_RESULT_LIST),
     OnCommandFrom<&CDirectoryDlg::OnCriterionEdit>(BN_CLICKED, IDC_SIMILAR),
+    OnCommandFrom<&CDirectoryDlg::OnReloadDirectory>(BN_CLICKED, IDC_PAIR_RELOAD),
 };
 const MessageMap CDirectoryDlg::messageMap{&CDialog::messageMap, messageEntries};
 
@@ -130,7 +136,7 @@ BOOL CDirectoryDlg::OnInitDialog()
     progress.SetRange32(0, static_cast<int>(kRecordCount));
     Directory& directory = *directory_;
     try {
-        if (!LoadDirectory(directory))
+        if (!LoadDirectory(directory, &loadedPair_))
             return TRUE;  // reported, and this window asked to close
     } catch (const ReadError& error) {
         // A damaged file: the window stays open and usable over what was read
@@ -145,6 +151,8 @@ BOOL CDirectoryDlg::OnInitDialog()
     FillCriteriaBoxes(StreetNames::all);
     rowCount.Show(listView.GetItemCount());
     sort.MakeKeys(directory);
+    pairChange.Create(GetSafeHwnd(), IDC_PAIR_RELOAD);
+    SetTimer(kPairWatchTimer, kPairWatchMs);
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }
 
@@ -549,12 +557,44 @@ void CDirectoryDlg::OnCriterionEdit()
 
 void CDirectoryDlg::OnTimer(UINT_PTR id)
 {
+    if (id == kPairWatchTimer) {
+        if (!pairChange.visible() && NewerDirectoryThere(loadedPair_))
+            pairChange.Show(listView.GetSafeHwnd());
+        return;
+    }
     if (id != kTypingTimer) {
         Default();
         return;
     }
     KillTimer(kTypingTimer);
     OnSearch();
+}
+
+// The new pair read whole, or the old one kept; the boxes keep what they
+// hold, and the search runs again over the new records.
+void CDirectoryDlg::OnReloadDirectory()
+{
+    auto fresh = std::make_unique<Directory>();
+    PairIdentity loaded;
+    if (!ReloadDirectory(*fresh, loaded))
+        return;
+    directory_ = std::move(fresh);
+    loadedPair_ = loaded;
+    forgiving_ = ForgivingSearch();
+    for (std::size_t i = 0; i < kCriterionCount; ++i) {
+        CComboBox& box = criterionBoxes_[i];
+        const std::wstring typed = box.GetWindowText();
+        box.ResetContent();
+        box.AddString(L"*");
+        for (const std::string& choice : ChoicesOf(kCriteria[i], directory_->streets))
+            box.AddString(Cp1251ToWide(choice).c_str());
+        box.SetWindowText(typed.c_str());
+    }
+    sort.MakeKeys(*directory_);
+    pairChange.Hide();
+    layout.Place();
+    OnSearch();
+    listView.SetFocus();
 }
 
 LRESULT CDirectoryDlg::OnSelectWildcard(WPARAM, LPARAM box)
@@ -567,8 +607,11 @@ LRESULT CDirectoryDlg::OnSelectWildcard(WPARAM, LPARAM box)
 
 void CDirectoryDlg::OnSize(UINT type, LPARAM)
 {
-    if (type != SIZE_MINIMIZED)
+    if (type != SIZE_MINIMIZED) {
         layout.Place();
+        if (pairChange.visible())
+            pairChange.Place(listView.GetSafeHwnd());
+    }
     Default();
 }
 

@@ -6,11 +6,13 @@
 #include "framework/ProgressCtrl.h"
 
 #include "ui/AnchoredLayout.h"
+#include "ui/PairChangeNotice.h"
 #include "ui/ResultsSort.h"
 #include "ui/RowCountBar.h"
 #include "ui/SearchOptions.h"
 
 #include "directory/Directory.h"
+#include "directory/FileIdentity.h"
 #include "directory/ForgivingSearch.h"
 #include "directory/RowLines.h"
 #include "directory/SearchCriteria.h"
@@ -47,6 +49,8 @@ public:
     // After a strict search that found nothing: the record the forgiving
     // search ranks first, offered below «Ничего не найдено».
     std::optional<std::uint16_t> suggestion;
+    // A newer directory in the folder, offered below the list; read on the user's word.
+    CPairChangeNotice pairChange;
 
     const MessageMap* GetMessageMap() const override { return &messageMap; }
     static const MessageMap messageMap;
@@ -86,6 +90,7 @@ protected:
     void OnSize(UINT type, LPARAM);
     LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
     LRESULT OnWindowPosChanging(WPARAM, LPARAM position);
+    void OnReloadDirectory();
 
 private:
     // On the heap: the result list alone is 54 KB, and the window's object
@@ -110,6 +115,7 @@ private:
     void SearchSuggestion();
 
     ForgivingSearch forgiving_;
+    PairIdentity loadedPair_;  // the files the window read, to tell a newer pair from
 
     static const MessageEntry messageEntries[];
 };

@@ -3,7 +3,10 @@
 #include "framework/MessageBox.h"
 #include "framework/WinApp.h"
 
+#include "directory/DataPair.h"
 #include "directory/DirectoryLoader.h"
+
+#include "ui/Cp1251Text.h"
 
 #include <filesystem>
 
@@ -18,10 +21,13 @@ void ReportUnopenedFile(LPCWSTR text)
 
 }  // namespace
 
-bool LoadDirectory(DirectoryRef directory)
+bool LoadDirectory(DirectoryRef directory, PairIdentity* loaded)
 {
-    switch (LoadDirectoryFiles(std::filesystem::current_path(), directory).outcome) {
+    const LoadResult result = LoadDirectoryFiles(std::filesystem::current_path(), directory);
+    switch (result.outcome) {
     case LoadOutcome::loaded:
+        if (loaded)
+            *loaded = result.pair;
         return true;
     case LoadOutcome::recordFileNotOpened:
         ReportUnopenedFile(L"ERROR: проблемы с файлом test.TTT");
@@ -34,6 +40,30 @@ bool LoadDirectory(DirectoryRef directory)
         return false;
     }
     return false;
+}
+
+bool ReloadDirectory(DirectoryRef directory, PairIdentity& loaded)
+{
+    std::wstring why;
+    try {
+        const LoadResult result = LoadDirectoryFiles(std::filesystem::current_path(), directory);
+        if (result.outcome == LoadOutcome::loaded) {
+            loaded = result.pair;
+            return true;
+        }
+        why = result.outcome == LoadOutcome::pairKeptChanging ? L"файлы заменялись всё время, пока их читали"
+                                                              : L"test.TTT или UUUU.str не открывается";
+    } catch (const ReadError& error) {
+        why = Utf8ToWide(error.what());
+    }
+    AfxMessageBox((L"Новый справочник не прочитан: " + why + L". Остался прежний.").c_str(), MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+bool NewerDirectoryThere(const PairIdentity& loaded)
+{
+    const std::optional<PairIdentity> now = NewestPairIdentity(DataFilePathsIn(std::filesystem::current_path()));
+    return now && *now != loaded;
 }
 
 void ReadStreetsAfterDamagedRecords(const ReadError& error, StreetTable& streets)

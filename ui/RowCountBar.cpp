@@ -1,5 +1,6 @@
 #include "ui/RowCountBar.h"
 
+#include "ui/Cp1251Text.h"
 
 #include "directory/RussianPlural.h"
 
@@ -8,14 +9,6 @@
 namespace {
 
 constexpr UINT_PTR kSubclassId = 0x524F;
-
-std::wstring Utf8ToWide(const std::string& text)
-{
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
 
 }  // namespace
 

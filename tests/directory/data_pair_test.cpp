@@ -36,6 +36,18 @@ void Write(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// On Windows a name cannot be taken from a file the reader holds open: the
+// writer's rename fails there, and the writer undoes what it began.
+bool Rename(const fs::path& from, const fs::path& to)
+{
+    std::error_code failed;
+    fs::rename(from, to, failed);
+#ifndef _WIN32
+    EXPECT_FALSE(failed) << failed.message();
+#endif
+    return !failed;
+}
+
 class DataPairTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +64,9 @@ protected:
     fs::path temporary(const char* name) const { return TemporaryPathFor(folder_ / name, kSuffix); }
 
     // The writer's steps, in its order; step 0 puts the old pair in place.
-    std::vector<std::function<void()>> steps()
+    // A step that fails ends the writer's run: the first rename failing, it
+    // takes its marker and new files away again.
+    std::vector<std::function<bool()>> steps()
     {
         return {
             [this] {
@@ -60,13 +74,22 @@ protected:
                     fs::remove(entry.path());
                 Write(folder_ / kRecordFileName, old_.first);
                 Write(folder_ / kStreetFileName, old_.second);
+                return true;
             },
-            [this] { Write(temporary(kRecordFileName), new_.first); },
-            [this] { Write(temporary(kStreetFileName), new_.second); },
-            [this] { Write(folder_ / kReplacementMarker, MarkerText({kSuffix, kRecordFileName, kStreetFileName})); },
-            [this] { fs::rename(temporary(kRecordFileName), folder_ / kRecordFileName); },
-            [this] { fs::rename(temporary(kStreetFileName), folder_ / kStreetFileName); },
-            [this] { fs::remove(folder_ / kReplacementMarker); },
+            [this] { return Write(temporary(kRecordFileName), new_.first), true; },
+            [this] { return Write(temporary(kStreetFileName), new_.second), true; },
+            [this] {
+                return Write(folder_ / kReplacementMarker, MarkerText({kSuffix, kRecordFileName, kStreetFileName})), true;
+            },
+            [this] {
+                if (Rename(temporary(kRecordFileName), folder_ / kRecordFileName))
+                    return true;
+                for (const fs::path& made : {folder_ / kReplacementMarker, temporary(kRecordFileName), temporary(kStreetFileName)})
+                    fs::remove(made);
+                return false;
+            },
+            [this] { return Rename(temporary(kStreetFileName), folder_ / kStreetFileName); },
+            [this] { return fs::remove(folder_ / kReplacementMarker), true; },
         };
     }
 
@@ -96,7 +119,7 @@ protected:
 // What the writer does when the reader reaches a point: one step, or all the rest.
 struct Interruption {
     PairReadPoint point;
-    std::vector<std::function<void()>> actions;
+    std::vector<std::function<bool()>> actions;
     bool done = false;
 };
 
@@ -107,7 +130,8 @@ void Interrupt(PairReadPoint point, void* context)
         return;
     interruption.done = true;
     for (const auto& action : interruption.actions)
-        action();
+        if (!action())
+            return;
 }
 
 TEST_F(DataPairTest, EveryStateOfTheWriterReadsAsOnePair)
@@ -141,11 +165,14 @@ TEST_F(DataPairTest, AWriterMovingDuringTheReadNeverMixesThePair)
 
 TEST_F(DataPairTest, TheSizeIsTheOpenFilesOwn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "an open file's name cannot be given to another file there";
+#endif
     steps()[0]();
     Interruption interruption{PairReadPoint::streetsOpened,
                               {[this] {
                                   Write(folder_ / "other", new_.second);
-                                  fs::rename(folder_ / "other", folder_ / kStreetFileName);
+                                  return Rename(folder_ / "other", folder_ / kStreetFileName);
                               }}};
     OpenedPair pair = OpenDataPair(files(), PairChoice::newest, Interrupt, &interruption);
     // The look after the open saw the rename: the pair opened again is the one there now.
