@@ -1,5 +1,6 @@
 #include "bench/Benchmarks.h"
 
+#include "directory/DataPair.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/ShortCopy.h"
 
@@ -125,6 +126,39 @@ void RegisterLoadBenchmarks(BenchDirectory& bench)
             state.ResumeTiming();
         }
         state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bench.fileBytes));
+    })->Unit(benchmark::kMicrosecond);
+
+    // What the pair reader's looks cost, and what one retry costs when a
+    // writer's step lands inside a read (a file renamed over its own name,
+    // which a look tells from the file opened).
+    benchmark::RegisterBenchmark("Load/open_pair", [&bench](benchmark::State& state) {
+        const DataFilePaths files = DataFilePathsIn(bench.folder.path());
+        for (auto _ : state)
+            benchmark::DoNotOptimize(OpenDataPair(files).settled);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Load/open_pair_with_a_retry", [&bench](benchmark::State& state) {
+        const DataFilePaths files = DataFilePathsIn(bench.folder.path());
+        const auto moveOnce = [](PairReadPoint point, void* context) {
+            auto& pending = *static_cast<const DataFilePaths**>(context);
+            if (point != PairReadPoint::recordsOpened || !pending)
+                return;
+            std::filesystem::copy_file(pending->streets, pending->streets.string() + ".new",
+                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(pending->streets.string() + ".new", pending->streets);
+            pending = nullptr;
+        };
+        for (auto _ : state) {
+            const DataFilePaths* pending = &files;
+            benchmark::DoNotOptimize(OpenDataPair(files, PairChoice::newest, moveOnce, &pending).settled);
+        }
+    })->Unit(benchmark::kMicrosecond);
+
+    benchmark::RegisterBenchmark("Load/rename_floor", [&bench](benchmark::State& state) {
+        const std::filesystem::path streets = DataFilePathsIn(bench.folder.path()).streets;
+        for (auto _ : state) {
+            std::filesystem::copy_file(streets, streets.string() + ".new", std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::rename(streets.string() + ".new", streets);
+        }
     })->Unit(benchmark::kMicrosecond);
 
     benchmark::RegisterBenchmark("Load/decode_floor", [&bench](benchmark::State& state) {

@@ -60,8 +60,9 @@ OpenedPair OpenDataPair(const DataFilePaths& files, PairChoice choice, PairReadH
             hook(point, hookContext);
     };
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt, 10)));
+        // The first retry at once: a writer's step seldom lands twice in a row.
+        if (attempt > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(attempt - 1, 10)));
         const Look before = LookNow(files, choice);
         if (!before.available)
             break;

@@ -6,6 +6,7 @@
 //   e2e_probe rows [COUNT] [SECONDS]    waits for the search window (with COUNT rows), prints its rows
 //   e2e_probe box [SECONDS]             waits for a message box, prints its caption and text (UTF-8)
 //   e2e_probe paint                     has the search window and its controls painted now
+//   e2e_probe notice [SECONDS]          waits for the newer-directory bar, prints its text and its centre on the screen
 #include "directory/Cp1251.h"
 #include "directory/DirectoryLoader.h"
 #include "directory/RecordSearch.h"
@@ -115,6 +116,24 @@ int Box(double seconds)
     return 0;
 }
 
+// The bar the window shows when its folder holds a newer directory.
+constexpr int kPairReloadId = 1030;
+
+int Notice(double seconds)
+{
+    const HWND bar = WaitFor(seconds, []() -> HWND {
+        const HWND window = SearchWindow();
+        const HWND found = window ? GetDlgItem(window, kPairReloadId) : nullptr;
+        return found && IsWindowVisible(found) ? found : nullptr;
+    });
+    if (!bar)
+        return 1;
+    RECT place{};
+    GetWindowRect(bar, &place);
+    std::printf("%s\n%ld %ld\n", Utf8(TextOf(bar)).c_str(), (place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -140,6 +159,9 @@ int main(int argc, char** argv)
         HWND window = SearchWindow();
         return window && RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: e2e_probe write-sample | street N | focus | rows [COUNT] [SECONDS] | box [SECONDS] | paint\n");
+    if (command == "notice")
+        return Notice(number(2, 30));
+    std::fprintf(stderr, "usage: e2e_probe write-sample | street N | focus | rows [COUNT] [SECONDS] | box [SECONDS] | paint"
+                         " | notice [SECONDS]\n");
     return 2;
 }
