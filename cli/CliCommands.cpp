@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "cli/CliText.h"
+#include "cli/ControlText.h"
 #include "cli/DataFileNames.h"
 #include "cli/DataFolder.h"
 #include "cli/DirectoryImport.h"
@@ -9,6 +10,7 @@
 #include "cli/PairReplacement.h"
 #include "cli/RecordWriter.h"
 #include "cli/SystemReason.h"
+#include "cli/TableInput.h"
 #include "cli/XlsxFile.h"
 
 #include "directory/Cp1251.h"
@@ -174,23 +176,6 @@ std::string StreetsOutsideTheTable(const RecordTable& records)
 // import's "-" for a table: the standard input.
 constexpr std::string_view kStandardInput = "-";
 
-// The whole standard input, as bytes.
-std::optional<std::error_code> ReadStandardInput(std::string& bytes)
-{
-    bytes.clear();
-    char block[1 << 16];
-    for (;;) {
-        errno = 0;
-        const std::size_t got = std::fread(block, 1, sizeof block, stdin);
-        bytes.append(block, got);
-        if (got < sizeof block)
-            break;
-    }
-    if (std::ferror(stdin))
-        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    return std::nullopt;
-}
-
 // "0 лишних байтов", "2 лишних байта", "1 лишний байт".
 std::string ExtraBytes(std::uint64_t count)
 {
@@ -289,14 +274,15 @@ int WriteInto(const std::filesystem::path& folder, FolderLock& lock, std::string
 
 void CliOutput::message(std::string_view utf8) const
 {
-    err << EncodeMessage(utf8, messageEncoding) << '\n';
+    // A message may quote a cell or a path: what it holds is shown, not obeyed.
+    err << EncodeMessage(WithVisibleControls(utf8), messageEncoding) << '\n';
 }
 
 namespace {
 
-RowShape ShapeOf(const CliOptions& options, RowFields fields)
+RowShape ShapeOf(const CliOptions& options, const CliOutput& output, RowFields fields)
 {
-    return {fields, options.fields, !options.noHeader};
+    return {fields, options.fields, !options.noHeader, output.outIsTerminal};
 }
 
 // The list's column that --sort names.
@@ -387,7 +373,7 @@ int WriteRanked(const CliOptions& options, const CliOutput& output, DirectoryVie
         return shown == 0 ? kNoHits : kDone;
     }
     WriteRecords(output.out, directory, ranked.first(shown), options.format, output.encoding,
-                 ShapeOf(options, RowFields::listColumns), ranges);
+                 ShapeOf(options, output, RowFields::listColumns), ranges);
     return shown == 0 ? kNoHits : kDone;
 }
 
@@ -460,7 +446,7 @@ int RunSearch(const CliOptions& options, const CliOutput& output)
         return shown == 0 ? kNoHits : kDone;
     }
     WriteRecords(output.out, view, all.first(shown), options.format, output.encoding,
-                 ShapeOf(options, RowFields::listColumns), found->ranges);
+                 ShapeOf(options, output, RowFields::listColumns), found->ranges);
     return shown == 0 ? kNoHits : kDone;
 }
 
@@ -470,19 +456,20 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // What dump writes, in the format given; once a run, since it sorts the entries.
 void WriteDump(std::ostream& out, Directory& directory, const CliOptions& options, OutputFormat format,
-               TextEncoding encoding, bool byteOrderMark)
+               TextEncoding encoding, bool byteOrderMark, bool toTerminal)
 {
     if (byteOrderMark)
         out << kUtf8ByteOrderMark;
     if (options.streetList) {
-        WriteStreets(out, directory.streets, format, encoding, !options.noHeader);
+        WriteStreets(out, directory.streets, format, encoding, !options.noHeader, toTerminal);
         return;
     }
     // After a load the result entries are the identity: every record in file order.
     std::span<std::uint16_t> entries(directory.results.entries);
     if (options.sort != SortOrder::file)
         SortEntries(directory, entries, SortColumn(options.sort));
-    WriteRecords(out, directory, entries, format, encoding, ShapeOf(options, RowFields::allFields));
+    RowShape shape{RowFields::allFields, options.fields, !options.noHeader, toTerminal};
+    WriteRecords(out, directory, entries, format, encoding, shape);
 }
 
 // A refusal of dump's options before anything is read, or empty.
@@ -524,7 +511,8 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     if (!directory)
         return kError;
     if (!toFile) {
-        WriteDump(output.out, *directory, options, options.format, output.encoding, options.byteOrderMark);
+        WriteDump(output.out, *directory, options, options.format, output.encoding, options.byteOrderMark,
+                  output.outIsTerminal);
         return kDone;
     }
     // A file is for a spreadsheet: UTF-8 unless --encoding says otherwise, csv with its mark.
@@ -533,7 +521,7 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     const TextEncoding encoding = workbook ? TextEncoding::utf8 : options.encoding.value_or(TextEncoding::utf8);
     std::ostringstream text;
     WriteDump(text, *directory, options, workbook ? OutputFormat::csv : options.format, encoding,
-              options.format == OutputFormat::csv && encoding == TextEncoding::utf8);
+              options.format == OutputFormat::csv && encoding == TextEncoding::utf8, false);
     std::string bytes = std::move(text).str();
     if (workbook) {
         // The library's work file goes beside the target: a folder that is not there is told as a write would tell it.
@@ -633,19 +621,18 @@ int RunImport(const CliOptions& options, const CliOutput& output)
         return kError;
     }
     for (auto [argument, bytes] : {std::pair{&options.recordsCsv, &recordsCsv}, {&options.streetsCsv, &streetsCsv}}) {
-        if (*argument == kStandardInput) {
-            if (const std::optional<std::error_code> problem = ReadStandardInput(*bytes)) {
-                output.message("kesto-cli import: не удалось прочитать стандартный ввод: " + SystemReason(*problem));
-                return kError;
-            }
+        const bool standardInput = *argument == kStandardInput;
+        const std::filesystem::path path = standardInput ? std::filesystem::path() : PathFromArgument(*argument, output.pathsInCp1251);
+        const std::optional<TableInputProblem> problem =
+            standardInput ? ReadTableInput(stdin, *bytes) : ReadTableInputFile(path, *bytes);
+        if (!problem)
             continue;
-        }
-        const std::filesystem::path path = PathFromArgument(*argument, output.pathsInCp1251);
-        if (const std::optional<FileProblem> problem = ReadWholeFile(path, *bytes)) {
-            output.message("kesto-cli import: не удалось прочитать «" + PathForMessage(path, output.pathsInCp1251) +
-                           "»: " + SystemReason(problem->reason));
-            return kError;
-        }
+        const std::string what =
+            standardInput ? std::string("стандартный ввод") : "«" + PathForMessage(path, output.pathsInCp1251) + "»";
+        output.message(problem->tooLarge ? "kesto-cli import: " + what + " " + TooLargeInput() + "; ничего не записано"
+                                         : "kesto-cli import: не удалось прочитать " + what + ": " +
+                                               SystemReason(problem->reason));
+        return kError;
     }
     ImportSettings settings;
     settings.encoding = options.encoding;

@@ -1,5 +1,9 @@
 #include "cli/CsvReader.h"
 
+#include "cli/TableLimits.h"
+
+#include "directory/SpreadsheetText.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -35,12 +39,28 @@ public:
 private:
     void parseRow()
     {
+        if (table_.rows.size() >= kTableRowLimit) {
+            fail(line_, "строк больше " + std::to_string(kTableRowLimit) + ": такой таблицы справочника не бывает");
+            return;
+        }
         CsvRow row;
         row.line = line_;
         for (;;) {
             std::string field;
             if (!(peek('"') ? quotedField(field) : plainField(field)))
                 return;
+            if (field.size() > kTableFieldLimit) {
+                fail(row.line, "поле длиннее " + std::to_string(kTableFieldLimit >> 10) +
+                                   " КиБ: такого текста в справочнике не бывает");
+                return;
+            }
+            if (row.fields.size() >= kTableColumnLimit) {
+                fail(row.line, "полей в строке больше " + std::to_string(kTableColumnLimit) +
+                                   ": такой таблицы справочника не бывает");
+                return;
+            }
+            if (const std::string_view unmarked = WithoutTextMark(field); unmarked.size() != field.size())
+                field.erase(0, 1);  // the writer's text mark
             row.fields.push_back(std::move(field));
             if (peek(separator_)) {
                 ++at_;

@@ -9,7 +9,9 @@
 // semicolon or tab that spreadsheets in other locales write), rows ended by
 // CRLF or LF, a field in double quotes may hold separators, quotes (doubled)
 // and line breaks. A byte-order mark at the start is skipped; the last row's
-// line end is optional. Bytes are kept as they are (no encoding is checked here).
+// line end is optional. Bytes are kept as they are (no encoding is checked
+// here), but for the text mark a writer puts before a field that looks like
+// a formula (SpreadsheetText.h), which is taken off.
 struct CsvRow {
     std::size_t line = 0;  // of the file, from 1, where the row begins
     std::vector<std::string> fields;

@@ -9,23 +9,12 @@
 #include "directory/ReadError.h"
 #include "directory/ReplacementMarker.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::error_code LastError()
-{
-    return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-}
-
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
 
 // A file whose name differs only in case is the one replaced, not kept beside a new one.
 DataFilePaths TargetsIn(const fs::path& folder)
@@ -63,29 +52,6 @@ FileProblem ProblemOf(const ReplacementProblem& problem)
 }
 
 }  // namespace
-
-std::optional<FileProblem> ReadWholeFile(const fs::path& path, std::string& bytes)
-{
-    errno = 0;
-#ifdef _WIN32
-    std::unique_ptr<std::FILE, FileCloser> file(_wfopen(path.c_str(), L"rb"));
-#else
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-#endif
-    if (!file)
-        return FileProblem{path, LastError()};
-    bytes.clear();
-    char block[1 << 16];
-    for (;;) {
-        const std::size_t got = std::fread(block, 1, sizeof block, file.get());
-        bytes.append(block, got);
-        if (got < sizeof block)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return FileProblem{path, LastError()};
-    return std::nullopt;
-}
 
 std::vector<fs::path> DataFilesIn(const fs::path& folder)
 {

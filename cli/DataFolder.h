@@ -24,9 +24,6 @@ struct FileProblem {
     std::string refused;   // UTF-8: an interrupted replacement left as it is, and why
 };
 
-// The whole of a file, read once.
-std::optional<FileProblem> ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
-
 // Creates the folder if needed and writes test.TTT and UUUU.str into it,
 // both or neither, as ReplaceFilePair does; a failure leaves no folder it made.
 // Holds the folder's lock in `lock` from then on, unless it held it already.

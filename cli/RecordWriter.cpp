@@ -1,11 +1,13 @@
 #include "cli/RecordWriter.h"
 
 #include "cli/CliText.h"
+#include "cli/ControlText.h"
 #include "cli/VcardWriter.h"
 
 #include "directory/Cp1251.h"
 #include "directory/RecordSchema.h"
 #include "directory/RowText.h"
+#include "directory/SpreadsheetText.h"
 
 #include <array>
 #include <charconv>
@@ -18,11 +20,11 @@ namespace {
 
 // What each Windows-1251 byte becomes in the output: its bytes in the low
 // bytes of an entry, their count in the top byte. Escapes and the conversion
-// to UTF-8 are one lookup a byte. Three bytes hold any UTF-8 form of a
-// Windows-1251 character and any tsv or csv escape; json's \u escapes take six.
+// to UTF-8 are one lookup a byte. Seven bytes hold any UTF-8 form of a
+// Windows-1251 character and any escape: \x1b takes four, json's \u six.
 template <class Entry>
 using ByteTable = std::array<Entry, 256>;
-using TextTable = ByteTable<std::uint32_t>;
+using TextTable = ByteTable<std::uint64_t>;
 using JsonTable = ByteTable<std::uint64_t>;
 
 template <class Entry>
@@ -44,13 +46,14 @@ std::string HexEscape(char32_t codePoint)
     return out;
 }
 
-// tsv: \t \n \r \\ escaped. csv inside quotes: " doubled. json: a string's
-// escapes, and \u escapes for non-ASCII letters when the output is
-// Windows-1251, so that the text is valid JSON either way.
+// tsv: \t \n \r \\ escaped, any other control character shown as \x1b.
+// csv inside quotes: " doubled. json: a string's escapes, and \u escapes for
+// non-ASCII letters when the output is Windows-1251, so that the text is
+// valid JSON either way. visibleControls: csv for a terminal, controls shown.
 enum class Escaping { none, tsv, csvQuoted, json };
 
 template <class Entry>
-ByteTable<Entry> MakeTable(Escaping escaping, TextEncoding encoding)
+ByteTable<Entry> MakeTable(Escaping escaping, TextEncoding encoding, bool visibleControls = false)
 {
     ByteTable<Entry> table;
     for (int b = 0; b < 256; ++b) {
@@ -63,10 +66,15 @@ ByteTable<Entry> MakeTable(Escaping escaping, TextEncoding encoding)
             case '\n': out = "\\n"; break;
             case '\r': out = "\\r"; break;
             case '\\': out = "\\\\"; break;
-            default: break;
+            default:
+                if (IsControl(codePoint))
+                    out = VisibleControl(codePoint);
+                break;
             }
         } else if (escaping == Escaping::csvQuoted && byte == '"') {
             out = "\"\"";
+        } else if (escaping != Escaping::json && visibleControls && IsControl(codePoint)) {
+            out = VisibleControl(codePoint);
         } else if (escaping == Escaping::json) {
             switch (codePoint) {
             case U'"': out = "\\\""; break;
@@ -168,10 +176,11 @@ constexpr std::string_view kAddress = "address";
 // object a row. The escapes and encoding are the tables'.
 class FieldWriter {
 public:
-    FieldWriter(std::ostream& out, OutputFormat format, TextEncoding encoding)
+    FieldWriter(std::ostream& out, OutputFormat format, TextEncoding encoding, bool visibleControls)
         : buffer_(out), format_(format),
-          table_(MakeTable<std::uint32_t>(format == OutputFormat::tsv ? Escaping::tsv : Escaping::none, encoding)),
-          quotedTable_(MakeTable<std::uint32_t>(Escaping::csvQuoted, encoding)),
+          table_(MakeTable<std::uint64_t>(format == OutputFormat::tsv ? Escaping::tsv : Escaping::none, encoding,
+                                          visibleControls)),
+          quotedTable_(MakeTable<std::uint64_t>(Escaping::csvQuoted, encoding, visibleControls)),
           jsonTable_(MakeTable<std::uint64_t>(Escaping::json, encoding))
     {
     }
@@ -243,14 +252,18 @@ protected:
             buffer_.ascii(format_ == OutputFormat::tsv ? "\t" : ",");
         first_ = false;
     }
-    // RFC 4180: quoted, quotes doubled, when it holds a comma, a quote or a line end.
+    // RFC 4180: quoted, quotes doubled, when it holds a comma, a quote or a
+    // line end; after the text mark when a spreadsheet would take it for a formula.
     void csvText(std::string_view cp1251)
     {
+        const std::string_view mark = NeedsTextMark(cp1251) ? std::string_view(&kTextMark, 1) : std::string_view("");
         if (cp1251.find_first_of(",\"\r\n") == std::string_view::npos) {
+            buffer_.ascii(mark);
             buffer_.text(cp1251, table_);
             return;
         }
         buffer_.ascii("\"");
+        buffer_.ascii(mark);
         buffer_.text(cp1251, quotedTable_);
         buffer_.ascii("\"");
     }
@@ -293,8 +306,8 @@ std::optional<RecordField> FieldOf(OutputColumn column) noexcept
 class RowWriter : public FieldWriter {
 public:
     RowWriter(std::ostream& out, DirectoryView directory, OutputFormat format, TextEncoding encoding,
-              std::span<const RecordRange> ranges)
-        : FieldWriter(out, format, encoding), directory_(directory), ranges_(ranges)
+              bool visibleControls, std::span<const RecordRange> ranges)
+        : FieldWriter(out, format, encoding, visibleControls), directory_(directory), ranges_(ranges)
     {
     }
 
@@ -411,7 +424,7 @@ void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const st
     const Columns columns = !shape.chosen.empty() ? Columns(shape.chosen)
                             : format == OutputFormat::json || shape.fields == RowFields::allFields ? Columns(kAllColumns)
                                                                                                    : Columns(kListColumns);
-    RowWriter writer(out, directory, format, encoding, ranges);
+    RowWriter writer(out, directory, format, encoding, shape.visibleControls, ranges);
     if (format == OutputFormat::json) {
         writer.buffer().ascii("[");
         for (std::uint16_t index : indices)
@@ -427,9 +440,9 @@ void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const st
 }
 
 void WriteStreets(std::ostream& out, const StreetTable& streets, OutputFormat format, TextEncoding encoding,
-                  bool header)
+                  bool header, bool visibleControls)
 {
-    FieldWriter writer(out, format, encoding);
+    FieldWriter writer(out, format, encoding, visibleControls);
     if (format == OutputFormat::json)
         writer.buffer().ascii("[");
     if (format == OutputFormat::csv && header) {

@@ -26,6 +26,7 @@ struct RowShape {
     RowFields fields = RowFields::listColumns;
     std::vector<OutputColumn> chosen;
     bool header = true;
+    bool visibleControls = false;  // csv for a terminal: control characters shown (tsv and vCard always do)
 };
 
 // A column's name, as a header and a json object name it ("streetIndex").
@@ -49,4 +50,4 @@ void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const st
 // same escapes: tsv lines, csv with the header "index,name" (what import
 // reads back), or a json array.
 void WriteStreets(std::ostream& out, const StreetTable& streets, OutputFormat format, TextEncoding encoding,
-                  bool header = true);
+                  bool header = true, bool visibleControls = false);

@@ -11,11 +11,16 @@
 #include "project/Version.h"
 
 #include <exception>
+#include <new>
 #include <iostream>
 #include <optional>
 
 #ifndef _WIN32
 #include "cli/CodesetStream.h"
+
+#include <unistd.h>
+#else
+#include <io.h>
 #endif
 
 namespace {
@@ -75,7 +80,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (terminal.codeset != nullptr && !options.encoding && options.format == OutputFormat::json && !options.help)
         encoding = TextEncoding::cp1251;
     const CliOutput output{converted.out(out), converted.err(err), encoding, terminal.messages,
-                           terminal.arguments == TextEncoding::cp1251};
+                           terminal.arguments == TextEncoding::cp1251, terminal.outputIsTerminal};
     if (!parsed.error.empty()) {
         output.message(parsed.error);
         return 2;
@@ -101,7 +106,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         if (const CommandRow* command = FindCommand(options.command))
             return command->run(options, output);
-    } catch (const std::exception& error) {  // out of memory and the like: a message, not a crash
+    } catch (const std::bad_alloc&) {  // every input is held to its limits: this is the machine's
+        output.message("kesto-cli: не хватило памяти; ничего не записано");
+    } catch (const std::exception& error) {  // a message, not a crash
         output.message(std::string("kesto-cli: ") + error.what());
     }
     return 2;
@@ -111,7 +118,13 @@ int RunCliProcess(const std::vector<std::string>& args, const Terminal& terminal
 {
     OutputFile file(1);
     std::ostream out(&file);
-    const int code = RunCli(args, out, std::cerr, terminal);
+    Terminal process = terminal;
+#ifdef _WIN32
+    process.outputIsTerminal = _isatty(1) != 0;
+#else
+    process.outputIsTerminal = isatty(1) != 0;
+#endif
+    const int code = RunCli(args, out, std::cerr, process);
     // A reader that went away (| head) took what it wanted: the run ends as
     // it would have, quietly.
     if (file.finish() || file.readerGone())

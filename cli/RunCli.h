@@ -20,6 +20,8 @@ struct Terminal {
     const Codeset* codeset = nullptr;
     // KESTO_DATA, the data folder when --data is not given, in the arguments' encoding.
     std::optional<std::string> dataFolder;
+    // The standard output is a terminal: no text goes there that could control it.
+    bool outputIsTerminal = false;
 };
 
 // The whole tool: args are the arguments after the program's name. Output

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -38,15 +39,53 @@ std::size_t Utf8SequenceLength(std::string_view text)
     return length;
 }
 
-bool IsUtf8(std::string_view text)
+// How much of a text reads as UTF-8: its letters beyond ASCII, the bytes
+// that are no part of any sequence, and where the first of those is.
+struct Utf8Tally {
+    std::size_t wideLetters = 0;
+    std::size_t strayBytes = 0;
+    std::size_t firstStray = 0;
+};
+
+Utf8Tally TallyUtf8(std::string_view text)
 {
+    Utf8Tally tally;
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = Utf8SequenceLength(text.substr(at));
-        if (length == 0)
-            return false;
+        if (length == 0) {
+            if (tally.strayBytes++ == 0)
+                tally.firstStray = at;
+            ++at;
+            continue;
+        }
+        tally.wideLetters += length > 1;
         at += length;
     }
-    return true;
+    return tally;
+}
+
+// Windows-1251 text makes few UTF-8 letters by chance (a capital before ё
+// does), and a stray byte for nearly every letter of its own: a text with
+// far more UTF-8 letters than stray bytes is UTF-8 with a few bytes of
+// another encoding mixed in.
+bool MostlyUtf8(const Utf8Tally& tally)
+{
+    return tally.strayBytes * 8 < tally.wideLetters;
+}
+
+// "строка 12, знак 7": where the stray byte stands, as an editor counts.
+std::string StrayPlace(std::string_view text, std::size_t offset)
+{
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    const std::size_t line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    std::size_t column = 1;
+    for (std::size_t at = lineStart; at < offset;) {
+        const std::size_t length = Utf8SequenceLength(text.substr(at));
+        at += length == 0 ? 1 : length;
+        ++column;
+    }
+    return "строка " + std::to_string(line) + ", знак " + std::to_string(column);
 }
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -161,10 +200,20 @@ TableRows ReadTableFile(std::string_view bytes, std::string_view name, std::opti
             return Refused(name, "после метки UTF-16 текст не в UTF-16");
     } else if (const std::string kind = ForeignKind(bytes); !kind.empty()) {
         return Refused(name, "это " + kind + "; " + WhatImportReads());
-    } else if (bytes.starts_with(kUtf8Mark) || encoding == TextEncoding::utf8 ||
-               (encoding != TextEncoding::cp1251 && IsUtf8(bytes))) {
+    } else if (bytes.starts_with(kUtf8Mark) || encoding == TextEncoding::utf8) {
         // Text that is not UTF-8 when --encoding says it is: each field says so where it is.
         utf8.assign(bytes.starts_with(kUtf8Mark) ? bytes.substr(kUtf8Mark.size()) : bytes);
+    } else if (encoding == TextEncoding::cp1251) {
+        utf8 = Cp1251ToUtf8(bytes);
+    } else if (const Utf8Tally tally = TallyUtf8(bytes); tally.strayBytes == 0) {
+        utf8.assign(bytes);
+    } else if (MostlyUtf8(tally)) {
+        char byte[8];
+        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(bytes[tally.firstStray]));
+        return Refused(std::string(name) + ", " + StrayPlace(bytes, tally.firstStray),
+                       "байт " + std::string(byte) + " не из UTF-8, а весь файл в UTF-8 (байтов не из UTF-8: " +
+                           std::to_string(tally.strayBytes) + "): кодировки смешаны; сохраните файл заново в UTF-8 "
+                           "или, если он весь в Windows-1251, укажите --encoding cp1251");
     } else {
         utf8 = Cp1251ToUtf8(bytes);
     }

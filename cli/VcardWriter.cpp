@@ -1,5 +1,7 @@
 #include "cli/VcardWriter.h"
 
+#include "cli/ControlText.h"
+
 #include "directory/Cp1251.h"
 #include "directory/RecordTable.h"
 
@@ -24,7 +26,8 @@ std::vector<std::string_view> Words(std::string_view text)
     return words;
 }
 
-// A text value in UTF-8: backslash, comma, semicolon and line ends escaped (RFC 6350 3.4).
+// A text value in UTF-8: backslash, comma, semicolon and line ends escaped
+// (RFC 6350 3.4); a control character, which no value may hold, shown.
 std::string Escaped(std::string_view utf8)
 {
     std::string out;
@@ -38,7 +41,7 @@ std::string Escaped(std::string_view utf8)
         default: out += c;
         }
     }
-    return out;
+    return WithVisibleControls(out);
 }
 
 // A content line, folded so that no line passes 75 bytes, never inside a

@@ -3,6 +3,7 @@
 #ifdef KESTO_HAVE_XLSX
 
 #include "cli/CsvReader.h"
+#include "cli/TableLimits.h"
 
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
@@ -10,7 +11,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ctime>
 #include <map>
@@ -40,7 +43,37 @@ std::optional<std::string> ReadAll(const fs::path& path)
 // --- reading ---------------------------------------------------------------
 
 constexpr std::size_t kLastRow = 1048576;  // a sheet has no more rows
-constexpr zip_uint64_t kLargestPart = zip_uint64_t{256} << 20;  // a sheet of the whole directory is some 10 MB
+constexpr const char* kSaveAgain = "сохраните книгу заново в LibreOffice или Excel";
+
+// The XML trees' memory, held to kWorkbookTreeLimit. pugixml takes its
+// allocator for the whole process, so the count is the process's own; only
+// this reader makes trees.
+class TreeBudget {
+public:
+    static void* allocate(std::size_t size)
+    {
+        if (size > kWorkbookTreeLimit - used_)
+            return nullptr;  // the parse ends with status_out_of_memory
+        auto* block = static_cast<std::max_align_t*>(std::malloc(size + sizeof(std::max_align_t)));
+        if (block == nullptr)
+            return nullptr;
+        *reinterpret_cast<std::size_t*>(block) = size;
+        used_ += size;
+        return block + 1;
+    }
+    static void release(void* pointer)
+    {
+        if (pointer == nullptr)
+            return;
+        auto* block = static_cast<std::max_align_t*>(pointer) - 1;
+        used_ -= *reinterpret_cast<std::size_t*>(block);
+        std::free(block);
+    }
+    static void install() { pugi::set_memory_management_functions(allocate, release); }
+
+private:
+    static inline std::size_t used_ = 0;
+};
 
 struct ZipCloser {
     void operator()(zip_t* archive) const noexcept { zip_discard(archive); }
@@ -62,13 +95,18 @@ public:
     }
     bool isZip() const { return archive_ != nullptr; }
 
-    // A part of the package, or nothing when it is not there or too large.
-    std::optional<std::string> part(const std::string& name) const
+    // A part of the package, or nothing when it is not there or too large
+    // (tooLarge then says which).
+    std::optional<std::string> part(const std::string& name, bool* tooLarge = nullptr) const
     {
         zip_stat_t stat;
-        if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-            stat.size > kLargestPart)
+        if (zip_stat(archive_.get(), name.c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
             return std::nullopt;
+        if (stat.size > kWorkbookPartLimit) {
+            if (tooLarge)
+                *tooLarge = true;
+            return std::nullopt;
+        }
         std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(archive_.get(), name.c_str(), 0),
                                                                zip_fclose);
         if (!file)
@@ -92,9 +130,57 @@ private:
     std::unique_ptr<zip_t, ZipCloser> archive_;
 };
 
-bool Parse(pugi::xml_document& document, const std::string& bytes)
+// What in a part makes it no workbook of a spreadsheet's: a document type
+// (which could define entities), or an entity other than the five XML
+// predefines and character references. Empty when there is nothing.
+std::string ForeignMarkup(std::string_view xml)
 {
-    return document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (xml.find("<!DOCTYPE") != std::string_view::npos || xml.find("<!ENTITY") != std::string_view::npos)
+        return "в ней есть объявление типа документа (<!DOCTYPE>), которого в книгах не бывает";
+    for (std::size_t at = xml.find('&'); at != std::string_view::npos; at = xml.find('&', at + 1)) {
+        const std::string_view rest = xml.substr(at + 1, 12);
+        const std::size_t end = rest.find(';');
+        const std::string_view entity = rest.substr(0, end);
+        const bool known = entity == "amp" || entity == "lt" || entity == "gt" || entity == "quot" || entity == "apos";
+        const bool character = entity.size() >= 2 && entity[0] == '#' &&
+                               (entity[1] == 'x' ? entity.size() > 2 && entity.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string_view::npos
+                                                 : entity.find_first_not_of("0123456789", 1) == std::string_view::npos);
+        if (end == std::string_view::npos || !(known || character))
+            return "в ней ссылка на неизвестную сущность «&" + std::string(rest.substr(0, std::min<std::size_t>(rest.size(), end == std::string_view::npos ? 8 : end + 1))) + "»";
+    }
+    return {};
+}
+
+// A part parsed, or why not: too large, foreign markup, or beyond the trees' memory.
+std::string Parse(pugi::xml_document& document, const std::string& bytes)
+{
+    if (std::string foreign = ForeignMarkup(bytes); !foreign.empty())
+        return foreign;
+    TreeBudget::install();
+    const pugi::xml_parse_result result =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (result.status == pugi::status_out_of_memory)
+        return "её XML требует больше " + std::to_string(kWorkbookTreeLimit >> 20) + " МиБ памяти";
+    if (!result)
+        return std::string("её XML повреждён (") + result.description() + ")";
+    return {};
+}
+
+// A part parsed into document; a refusal naming it otherwise. A part that
+// is not there leaves the document empty, and is a refusal when required.
+std::string ParsePart(pugi::xml_document& document, const Workbook& book, const std::string& name, bool required)
+{
+    bool tooLarge = false;
+    const std::optional<std::string> xml = book.part(name, &tooLarge);
+    if (!xml) {
+        if (tooLarge)
+            return "часть «" + name + "» книги больше " + std::to_string(kWorkbookPartLimit >> 20) +
+                   " МиБ: такой таблицы справочника не бывает";
+        return required ? "в книге нет части «" + name + "»" : std::string();
+    }
+    if (std::string problem = Parse(document, *xml); !problem.empty())
+        return "часть «" + name + "» книги: " + problem + "; " + kSaveAgain;
+    return {};
 }
 
 // An attribute by its local name, whatever prefix its namespace has (r:id).
@@ -164,12 +250,9 @@ bool IsDateCode(std::string_view code)
     return false;
 }
 
-std::vector<NumberLook> NumberLooks(const std::optional<std::string>& styles)
+std::vector<NumberLook> NumberLooks(const pugi::xml_document& document)
 {
     std::vector<NumberLook> looks;
-    pugi::xml_document document;
-    if (!styles || !Parse(document, *styles))
-        return looks;
     const pugi::xml_node sheet = document.child("styleSheet");
     std::map<unsigned, std::string> codes;
     for (const pugi::xml_node& format : sheet.child("numFmts").children("numFmt"))
@@ -187,9 +270,13 @@ std::vector<NumberLook> NumberLooks(const std::optional<std::string>& styles)
     return looks;
 }
 
-// A serial day number as the date a spreadsheet shows, day.month.year.
-std::string SerialDate(double serial)
+// A serial day number as the date a spreadsheet shows, day.month.year;
+// nothing for a number no date has: Excel's run from 1 (1 January 1900) to
+// 2958465 (31 December 9999).
+std::optional<std::string> SerialDate(double serial)
 {
+    if (!std::isfinite(serial) || serial < 1 || serial >= 2958466)
+        return std::nullopt;
     const auto days = static_cast<long long>(std::floor(serial));
     // Day 25569 is 1970-01-01 (the 1900 system, with its phantom 29 February 1900).
     std::time_t seconds = static_cast<std::time_t>((days - 25569) * 86400);
@@ -211,7 +298,8 @@ std::string NumberText(std::string_view value, const NumberLook& look)
     if (status != std::errc() || end != value.data() + value.size())
         return std::string(value);
     if (look.date)
-        return SerialDate(number);
+        if (std::optional<std::string> date = SerialDate(number))
+            return *date;
     if (number == std::floor(number) && std::fabs(number) < 1e15) {
         std::string digits = std::to_string(static_cast<long long>(std::fabs(number)));
         if (digits.size() < look.zeros)
@@ -239,12 +327,16 @@ TableRows Refused(std::string_view name, const std::string& what)
 }
 
 // Where the first sheet's part is: workbook, its relationships, the target.
-std::optional<std::string> FirstSheetPart(const Workbook& book)
+// Empty with a problem when a part is refused; empty alone when there is none.
+std::optional<std::string> FirstSheetPart(const Workbook& book, std::string& problem)
 {
     pugi::xml_document workbook, relations;
-    const std::optional<std::string> workbookXml = book.part("xl/workbook.xml");
-    const std::optional<std::string> relationsXml = book.part("xl/_rels/workbook.xml.rels");
-    if (!workbookXml || !relationsXml || !Parse(workbook, *workbookXml) || !Parse(relations, *relationsXml))
+    if (!book.part("xl/workbook.xml") && !book.part("xl/_rels/workbook.xml.rels"))
+        return std::nullopt;
+    problem = ParsePart(workbook, book, "xl/workbook.xml", true);
+    if (problem.empty())
+        problem = ParsePart(relations, book, "xl/_rels/workbook.xml.rels", true);
+    if (!problem.empty())
         return std::nullopt;
     const pugi::xml_node sheet = workbook.child("workbook").child("sheets").child("sheet");
     const std::string id = LocalAttribute(sheet, "id");
@@ -300,68 +392,138 @@ std::string XlsxFromCsv(std::string_view csv, const char* sheetName, const fs::p
     return {};
 }
 
+// A cell's text as the sheet shows it, or the refusal of a cell that holds
+// none that can be trusted.
+struct CellText {
+    std::string shown;
+    std::string refused;  // UTF-8, empty when shown is the cell's
+};
+
+CellText TextOfCell(const pugi::xml_node& cell, const std::vector<std::string>& shared,
+                    const std::vector<NumberLook>& looks)
+{
+    const std::string_view type = cell.attribute("t").as_string("n");
+    const pugi::xml_node valueNode = cell.child("v");
+    const std::string value = valueNode.text().get();
+    if (cell.child("f") && !valueNode && type != "inlineStr")
+        return {{}, "формула без вычисленного значения; " + std::string(kSaveAgain) + " (она посчитает формулы)"};
+    if (type == "s") {
+        std::size_t index = 0;
+        const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), index);
+        if (value.empty() || status != std::errc() || end != value.data() + value.size() || index >= shared.size())
+            return {{}, "номер общей строки «" + value.substr(0, 20) + "» — не номер строки из xl/sharedStrings.xml; " +
+                            kSaveAgain};
+        return {shared[index], {}};
+    }
+    if (type == "inlineStr")
+        return {ItemText(cell.child("is")), {}};
+    if (type == "str" || type == "e")
+        return {Unescaped(value), {}};
+    if (type == "b")
+        return {value == "1" ? "TRUE" : "FALSE", {}};
+    if (type == "d")
+        return {value.substr(0, 10), {}};  // an ISO date: shown as one, and so refused as a date
+    const std::size_t style = cell.attribute("s").as_uint(0);
+    return {NumberText(value, style < looks.size() ? looks[style] : NumberLook{}), {}};
+}
+
+// The shared strings, each held to the field's limit and all to the text's.
+std::string ReadSharedStrings(const pugi::xml_document& strings, std::vector<std::string>& shared)
+{
+    std::size_t total = 0;
+    for (const pugi::xml_node& item : strings.child("sst").children("si")) {
+        if (shared.size() >= kTableRowLimit * kTableColumnLimit)
+            return "в xl/sharedStrings.xml больше " + std::to_string(kTableRowLimit * kTableColumnLimit) +
+                   " строк: столько ячеек в таблице справочника не бывает";
+        std::string text = ItemText(item);
+        total += text.size();
+        if (text.size() > kTableFieldLimit || total > kWorkbookTextLimit)
+            return "в xl/sharedStrings.xml строка " + std::to_string(shared.size()) + " или все вместе длиннее, чем "
+                   "бывает в таблице справочника";
+        shared.push_back(std::move(text));
+    }
+    return {};
+}
+
+std::string CellName(const pugi::xml_node& cell, std::size_t line, std::size_t column)
+{
+    if (const char* reference = cell.attribute("r").as_string(); *reference != '\0')
+        return std::string(reference).substr(0, 12);
+    std::string letters;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return letters + std::to_string(line);
+}
+
 TableRows ReadXlsx(std::string_view bytes, std::string_view name)
 {
     const Workbook book(bytes);
     if (!book.isZip())
         return Refused(name, "архив zip повреждён: это не книга xlsx");
-    const std::optional<std::string> sheetPart = FirstSheetPart(book);
+    std::string problem;
+    const std::optional<std::string> sheetPart = FirstSheetPart(book, problem);
+    if (!problem.empty())
+        return Refused(name, problem);
     if (!sheetPart) {
         if (book.part("content.xml"))
             return Refused(name, "это книга ods: сохраните её как книгу xlsx или как csv");
         return Refused(name, "архив zip, но не книга xlsx (нет xl/workbook.xml с листом)");
     }
-    pugi::xml_document sheet, strings;
-    const std::optional<std::string> sheetXml = book.part(*sheetPart);
-    if (!sheetXml || !Parse(sheet, *sheetXml))
-        return Refused(name, "в книге xlsx не читается первый лист («" + *sheetPart + "»)");
+    pugi::xml_document strings, styles, sheet;
     std::vector<std::string> shared;
-    if (const std::optional<std::string> stringsXml = book.part("xl/sharedStrings.xml");
-        stringsXml && Parse(strings, *stringsXml))
-        for (const pugi::xml_node& item : strings.child("sst").children("si"))
-            shared.push_back(ItemText(item));
-    const std::vector<NumberLook> looks = NumberLooks(book.part("xl/styles.xml"));
+    if (std::string refused = ParsePart(strings, book, "xl/sharedStrings.xml", false); !refused.empty())
+        return Refused(name, refused);
+    if (std::string refused = ReadSharedStrings(strings, shared); !refused.empty())
+        return Refused(name, refused);
+    strings.reset();  // its texts are copied: the tree's memory goes to the sheet's
+    if (std::string refused = ParsePart(styles, book, "xl/styles.xml", false); !refused.empty())
+        return Refused(name, refused);
+    const std::vector<NumberLook> looks = NumberLooks(styles);
+    if (std::string refused = ParsePart(sheet, book, *sheetPart, true); !refused.empty())
+        return Refused(name, refused);
 
     TableRows table;
     std::size_t width = 0;
     std::size_t previous = 0;  // the last row's number
+    std::size_t total = 0;     // the bytes of every cell's text held
     for (const pugi::xml_node& row : sheet.child("worksheet").child("sheetData").children("row")) {
         CsvRow fields;
         fields.line = row.attribute("r").as_uint(static_cast<unsigned>(previous + 1));
         if (fields.line <= previous || fields.line > kLastRow)
             return Refused(name, "в первом листе книги xlsx строка " + std::to_string(fields.line) +
                                      " стоит не на своём месте");
-        // Rows the sheet leaves out are empty ones.
-        for (std::size_t line = previous + 1; line < fields.line && !table.rows.empty(); ++line)
-            table.rows.push_back(CsvRow{line, std::vector<std::string>(width)});
         previous = fields.line;
+        // Beyond the rows a directory can have, only empty cells are let by; none is held.
+        const bool beyond = fields.line > kTableRowLimit;
+        std::size_t next = 0;  // the column of a cell that names none
         for (const pugi::xml_node& cell : row.children("c")) {
             const long column = ColumnOf(cell.attribute("r").as_string());
-            const std::size_t at = column < 0 ? fields.fields.size() : static_cast<std::size_t>(column);
-            const std::string_view type = cell.attribute("t").as_string("n");
-            const std::string value = cell.child("v").text().get();
-            std::string shown;
-            if (type == "s") {
-                const std::size_t index = static_cast<std::size_t>(cell.child("v").text().as_ullong(~0ull));
-                shown = index < shared.size() ? shared[index] : "";
-            } else if (type == "inlineStr") {
-                shown = ItemText(cell.child("is"));
-            } else if (type == "str" || type == "e") {
-                shown = Unescaped(value);
-            } else if (type == "b") {
-                shown = value == "1" ? "TRUE" : "FALSE";
-            } else if (type == "d") {
-                shown = value.substr(0, 10);  // an ISO date: shown as one, and so refused as a date
-            } else {
-                const std::size_t style = cell.attribute("s").as_uint(0);
-                shown = NumberText(value, style < looks.size() ? looks[style] : NumberLook{});
-            }
+            const std::size_t at = column < 0 ? next : static_cast<std::size_t>(column);
+            next = at + 1;
+            CellText text = TextOfCell(cell, shared, looks);
+            const std::string where = "ячейка " + CellName(cell, fields.line, at) + " первого листа: ";
+            if (!text.refused.empty())
+                return Refused(name, where + text.refused);
+            if (text.shown.empty())
+                continue;
+            if (beyond)
+                return Refused(name, where + "строк с данными в таблице справочника не больше " +
+                                         std::to_string(kTableRowLimit) + ": лишняя строка");
+            if (at >= kTableColumnLimit)
+                return Refused(name, where + "столбцов в таблице справочника не больше " +
+                                         std::to_string(kTableColumnLimit) + ": лишний столбец");
+            total += text.shown.size();
+            if (text.shown.size() > kTableFieldLimit || total > kWorkbookTextLimit)
+                return Refused(name, where + "текст длиннее, чем бывает в таблице справочника");
             if (fields.fields.size() <= at)
                 fields.fields.resize(at + 1);
-            fields.fields[at] = std::move(shown);
+            fields.fields[at] = std::move(text.shown);
         }
-        while (!fields.fields.empty() && fields.fields.back().empty())
-            fields.fields.pop_back();
+        if (beyond)
+            continue;
+        // Rows the sheet leaves out are empty ones.
+        for (std::size_t line = table.rows.empty() ? fields.line : table.rows.back().line + 1; line < fields.line; ++line)
+            table.rows.push_back(CsvRow{line, std::vector<std::string>(width)});
         if (table.rows.empty())
             width = fields.fields.size();
         if (fields.fields.size() < width)

@@ -2,6 +2,7 @@
 
 #include "directory/Cp1251.h"
 #include "directory/RowText.h"
+#include "directory/SpreadsheetText.h"
 
 #include <string_view>
 
@@ -9,11 +10,15 @@ namespace {
 
 void AppendField(std::string& out, std::string_view utf8)
 {
-    if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool quoted = utf8.find_first_of(",\"\r\n") != std::string_view::npos;
+    if (quoted)
+        out += '"';
+    if (NeedsTextMark(utf8))
+        out += kTextMark;
+    if (!quoted) {
         out += utf8;
         return;
     }
-    out += '"';
     for (char c : utf8) {
         if (c == '"')
             out += '"';
