@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -360,6 +361,16 @@ std::string XlsxFromCsv(std::string_view csv, const char* sheetName, const fs::p
     const std::vector<CsvRow> rows = ParseCsv(csv).rows;
     if (rows.empty())
         return "нечего записать в книгу";
+    // A cell holds at most 32767 characters (Excel's limit, which the library keeps too).
+    constexpr std::size_t kCellCharacters = 32767;
+    for (const CsvRow& row : rows)
+        for (const std::string& field : row.fields)
+            if (field.size() > kCellCharacters &&
+                static_cast<std::size_t>(std::count_if(field.begin(), field.end(), [](char c) {
+                    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                })) > kCellCharacters)
+                return "в строке " + std::to_string(row.line) + " текст длиннее " + std::to_string(kCellCharacters) +
+                       " знаков: столько ячейка книги xlsx не держит; возьмите --format csv";
     lxw_workbook* book = workbook_new(work.c_str());
     if (book == nullptr)
         return "не удалось начать книгу «" + work.string() + "»";
