@@ -317,9 +317,12 @@ long ColumnOf(std::string_view reference)
 {
     long column = 0;
     std::size_t i = 0;
-    for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i)
+    for (; i < reference.size() && reference[i] >= 'A' && reference[i] <= 'Z'; ++i) {
         column = column * 26 + (reference[i] - 'A' + 1);
-    return i == 0 || column > 16384 ? -1 : column - 1;
+        if (column > 16384)
+            return -1;  // past XFD, before it can overflow
+    }
+    return i == 0 ? -1 : column - 1;
 }
 
 TableRows Refused(std::string_view name, const std::string& what)
