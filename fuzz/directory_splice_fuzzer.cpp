@@ -14,6 +14,7 @@
 //   the rest: the payload.
 #include "fuzz/DirectoryChecks.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/PlainOracle.h"
 #include "fuzz/ValidDirectory.h"
 
 #include "directory/ArchiveReader.h"
@@ -129,8 +130,21 @@ std::unique_ptr<ResultList> InTableOrder(std::size_t rows)
     return results;
 }
 
+// The records read before the damage are the valid file's, field by field.
+void CheckSameAsValid(const RecordTable& read, std::size_t first, std::size_t count)
+{
+    const RecordTable& valid = TheValidLoad().records;
+    for (std::size_t i = 0; i < count && i < read.loadedCount(); ++i) {
+        const SubscriberRecord got = read.record(i), want = valid.record(first + i);
+        FUZZ_CHECK(got.streetIndex == want.streetIndex && got.house == want.house &&
+                   got.houseSuffix == want.houseSuffix && got.building == want.building &&
+                   got.apartment == want.apartment && got.phone == want.phone && got.name == want.name);
+    }
+}
+
 // A search through the street of record `around`: the scan must stay inside
-// both tables whatever the street indices say.
+// both tables whatever the street indices say, and find what the plain
+// record-by-record test finds.
 void CheckStreetSearch(DirectoryView loaded, ResultList& results, std::size_t around, bool similar)
 {
     SearchCriteria criteria;
@@ -142,6 +156,11 @@ void CheckStreetSearch(DirectoryView loaded, ResultList& results, std::size_t ar
     FUZZ_CHECK(results.count <= loaded.records.loadedCount());
     for (std::size_t r = 0; r < results.count; ++r)
         FUZZ_CHECK(results.entries[r] < loaded.records.loadedCount());
+    const std::vector<std::uint16_t> expected =
+        PlainHits(criteria, loaded.records, loaded.streets, 0, loaded.records.loadedCount());
+    FUZZ_CHECK(results.count == expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        FUZZ_CHECK(results.entries[r] == expected[r]);
     CheckRowsOf(DirectoryView(results, loaded.streets, loaded.records), 0, std::min<std::size_t>(results.count, 3));
 }
 
@@ -155,8 +174,10 @@ void CheckWholePair(const Damaged& damaged, bool streetFile, std::size_t entry, 
     auto directory = std::make_unique<Directory>();
     const bool complete = LoadAndCheck(recordBytes, streetBytes, *directory);
     const std::size_t around = streetFile ? 0 : entry;
-    if (!streetFile)
+    if (!streetFile) {
         FUZZ_CHECK(directory->records.loadedCount() >= entry);  // the records before the damage are whole
+        CheckSameAsValid(directory->records, 0, entry);
+    }
     CheckRowsOf(*directory, around > 2 ? around - 2 : 0, around + 3);
     if (complete)
         CheckStreetSearch(*directory, directory->results, around % kRecordCount, similar);
@@ -191,6 +212,7 @@ void CheckRecordWindow(const Damaged& damaged, std::size_t entry, bool similar)
     }
     const std::size_t around = entry - first;  // the damaged record's row
     FUZZ_CHECK(records->loadedCount() >= around);  // the records before the damage are whole
+    CheckSameAsValid(*records, first, around);
     const auto results = InTableOrder(around + 3);
     const Directory& validLoad = TheValidLoad();
     const DirectoryView loaded(*results, validLoad.streets, *records);

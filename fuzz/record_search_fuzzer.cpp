@@ -37,6 +37,9 @@ constexpr std::size_t kWindowMost = 600;
 // some forty windows, so it is asked for by a value that a mutation seldom
 // makes: not the runs of 00 or FF that mutations insert.
 constexpr std::uint8_t kWholeTable = 0xA;
+// Flags whose high nibble is this search a table that holds only the first
+// records, as a load that broke off leaves it.
+constexpr std::uint8_t kPartTable = 0xB;
 // A hit found before the window's: the window's hits must follow it.
 constexpr std::uint16_t kEarlierHit = 0xFFFF;
 
@@ -123,6 +126,20 @@ void CheckWindow(const SearchCriteria& criteria, const Directory& d, std::size_t
         FUZZ_CHECK(results->entries[1 + r] == expected[r]);
 }
 
+// A table of the first `count` records alone: the scan stays within them.
+void CheckPartTable(const SearchCriteria& criteria, const Directory& d, std::size_t count)
+{
+    auto part = std::make_unique<RecordTable>();
+    for (std::size_t i = 0; i < count; ++i)
+        part->append(d.records.record(i));
+    auto results = std::make_unique<ResultList>();
+    ScanRecords(criteria, *part, d.streets, *results);
+    const std::vector<std::uint16_t> expected = PlainHits(criteria, *part, d.streets, 0, count);
+    FUZZ_CHECK(results->count == expected.size());
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        FUZZ_CHECK(results->entries[r] == expected[r]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -144,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (flags >> 4 == kWholeTable)
         CheckWholeTable(criteria, d);
+    else if (flags >> 4 == kPartTable)
+        CheckPartTable(criteria, d, last - first);
     else
         CheckWindow(criteria, d, first, last);
     return 0;
