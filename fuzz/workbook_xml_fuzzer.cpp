@@ -2,16 +2,15 @@
 // the input is the first sheet, the shared strings and the styles, apart at
 // zero bytes, wrapped with a fixed workbook and its relationships in a zip
 // whose checksums hold, so that the parser and the cell reader see every
-// mutation. It is refused with a line that names the file, or gives a header
-// and rows with rising lines, no blank row at the end, and no more rows,
-// columns or text than the table's limits.
+// mutation; straight into the workbook code, which kesto-cli reaches through
+// its module. It is refused with a line that names the file, or gives rows
+// with rising lines and no more rows, columns or text than the table's limits.
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/StoredZip.h"
 
-#include "cli/TableFile.h"
 #include "cli/TableLimits.h"
+#include "cli/Workbook.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -52,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         entries.emplace_back("xl/styles.xml", styles);
     const std::string book = StoredZip(entries);
 
-    const TableRows rows = ReadTableFile(book, "t.xlsx", std::nullopt);
+    const TableRows rows = ReadWorkbook(book, "t.xlsx");
     if (!rows.error.empty()) {
         FUZZ_CHECK(rows.error.starts_with("t.xlsx"));
         FUZZ_CHECK(rows.rows.empty());
         return 0;
     }
-    FUZZ_CHECK(!rows.rows.empty() && rows.rows.size() <= kTableRowLimit);
+    FUZZ_CHECK(rows.rows.size() <= kTableRowLimit);
     std::size_t lastLine = 0, text = 0;
     for (const CsvRow& row : rows.rows) {
         FUZZ_CHECK(row.line > lastLine && row.line <= kTableRowLimit);
@@ -68,7 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastLine = row.line;
     }
     FUZZ_CHECK(text <= kWorkbookTextLimit);
-    FUZZ_CHECK(!std::all_of(rows.rows.back().fields.begin(), rows.rows.back().fields.end(),
-                            [](const std::string& f) { return f.empty(); }));
     return 0;
 }
