@@ -151,7 +151,7 @@ BOOL CDirectoryDlg::OnInitDialog()
     FillCriteriaBoxes(StreetNames::all);
     rowCount.Show(listView.GetItemCount());
     sort.MakeKeys(directory);
-    pairChange.Create(GetSafeHwnd(), IDC_PAIR_RELOAD);
+    pairChange.Attach(GetSafeHwnd(), IDC_PAIR_RELOAD);
     SetTimer(kPairWatchTimer, kPairWatchMs);
     return TRUE;  // the focus goes to the first tab stop, the phone box
 }

@@ -6,17 +6,22 @@ constexpr int kBarHeightDialogUnits = 14;  // a push button's height in the dial
 
 }  // namespace
 
-void CPairChangeNotice::Create(HWND dialog, int id)
+void CPairChangeNotice::Attach(HWND dialog, int id) noexcept
 {
-    button_ = ::CreateWindowExW(0, L"BUTTON", kText, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, dialog,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-    if (button_)
-        ::SendMessageW(button_, WM_SETFONT, ::SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
+    dialog_ = dialog;
+    id_ = id;
 }
 
 void CPairChangeNotice::Show(HWND list)
 {
-    if (!button_)
+    if (!button_ && dialog_) {
+        button_ = ::CreateWindowExW(0, L"BUTTON", kText, WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 0, 0, dialog_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), ::GetModuleHandleW(nullptr),
+                                    nullptr);
+        if (button_)
+            ::SendMessageW(button_, WM_SETFONT, ::SendMessageW(dialog_, WM_GETFONT, 0, 0), FALSE);
+    }
+    if (!button_ || visible())
         return;
     Place(list);
     ::ShowWindow(button_, SW_SHOWNA);  // the focus stays where the user has it

@@ -12,8 +12,10 @@ public:
     CPairChangeNotice(const CPairChangeNotice&) = delete;
     CPairChangeNotice& operator=(const CPairChangeNotice&) = delete;
 
-    // A hidden push button of the dialog, in the dialog's font.
-    void Create(HWND dialog, int id);
+    // The dialog the bar belongs to, and its control id. The button itself is
+    // made the first time it is shown: until then the dialog holds only its
+    // template's controls.
+    void Attach(HWND dialog, int id) noexcept;
     void Show(HWND list);
     void Hide();
     bool visible() const noexcept { return button_ && ::IsWindowVisible(button_); }
@@ -23,5 +25,7 @@ public:
     static constexpr const wchar_t* kText = L"Справочник обновлён. Обновить?";
 
 private:
+    HWND dialog_ = nullptr;
+    int id_ = 0;
     HWND button_ = nullptr;  // a child of the dialog: destroyed with it
 };

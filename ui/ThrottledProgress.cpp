@@ -7,11 +7,20 @@ CThrottledProgress::CThrottledProgress(CProgressCtrl& bar, Clock::duration frame
 {
 }
 
+CThrottledProgress::~CThrottledProgress()
+{
+    if (pending_)
+        bar_.SetPos(position_);  // while drawing is still deferred: painted with the rest, at the next paint
+}
+
 void CThrottledProgress::SetPos(int position)
 {
-    bar_.SetPos(position);
+    position_ = position;
+    pending_ = true;
     if (now_() - lastPaint_ < frame_)
         return;
+    bar_.SetPos(position);
+    pending_ = false;
     drawing_.PaintNow();
     lastPaint_ = now_();
 }

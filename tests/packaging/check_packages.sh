@@ -18,6 +18,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 expected_files="./usr/bin/kesto
 ./usr/bin/kesto-cli
 ./usr/lib/kesto/Kesto.exe
+./usr/lib/kesto/kesto-xlsx.so
 ./usr/share/applications/kesto.desktop
 ./usr/share/bash-completion/completions/kesto
 ./usr/share/bash-completion/completions/kesto-cli
@@ -47,7 +48,7 @@ if dpkg-deb -c "$deb" | awk '{ print $2 }' | grep -qv '^root/root$'; then fail "
 [ "$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')" = "Package: kesto Version: $version Architecture: amd64 " ] ||
   fail "control: $(dpkg-deb -f "$deb" Package Version Architecture)"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in wine wine64 libc6; do
+for needed in wine wine64 libc6 libzip4 libxlsxwriter4; do
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 
@@ -59,6 +60,11 @@ cli=$work/root/usr/bin/kesto-cli
 "$cli" sample --out "$work/data" >/dev/null || fail "kesto-cli sample"
 hits=$(LC_ALL=C.UTF-8 "$cli" search --data "$work/data" --street Ленина | wc -l) || fail "kesto-cli search"
 [ "$hits" -gt 0 ] || fail "kesto-cli search --street Ленина found nothing"
+# Workbooks through the installed module, beside the program.
+"$cli" dump --data "$work/data" --format xlsx --out "$work/records.xlsx" || fail "kesto-cli dump --format xlsx"
+"$cli" dump --data "$work/data" --streets --format csv --out "$work/streets.csv" || fail "kesto-cli dump --streets"
+"$cli" import --records "$work/records.xlsx" --streets "$work/streets.csv" --out "$work/again" >/dev/null ||
+  fail "kesto-cli import of its own workbook"
 # The unpacked launcher finds the unpacked Kesto.exe (a stand-in Wine says what it was given;
 # the launcher wants a display named, which the stand-in never opens; a TCP
 # one, since the launcher looks for a local display's socket).

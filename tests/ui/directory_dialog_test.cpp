@@ -267,8 +267,9 @@ TEST_F(DirectoryDialogTest, HoldsTheControlsOfItsTemplateInOrder)
 }
 
 // A street typed into the street box, then Enter: the rows are the core's
-// search, the bar moved at every 271st record and is back at 0, and the
-// window stays open.
+// search, the bar moved on at 271st records (at most once a frame, so which
+// of them depends on the machine's speed) and is back at 0, and the window
+// stays open.
 TEST_F(DirectoryDialogTest, EnterInTheStreetBoxSearchesThatStreet)
 {
     const std::string street = sample.streets.names[7];
@@ -289,11 +290,14 @@ TEST_F(DirectoryDialogTest, EnterInTheStreetBoxSearchesThatStreet)
             EXPECT_TRUE(IsWindowVisible(*dialog)) << "Enter searched and did not close the window";
             EXPECT_EQ(TextOf(Item(IDC_STREET_BOX)), Cp1251ToWide(street));
             ExpectRowsOf(expected, expected.count);
-            std::vector<int> wanted;
-            for (int i = 270; i < 27135; i += 271)
-                wanted.push_back(i);
-            wanted.push_back(0);
-            EXPECT_EQ(positions, wanted);
+            ASSERT_FALSE(positions.empty());
+            EXPECT_EQ(positions.back(), 0);
+            for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
+                EXPECT_EQ(positions[i] % 271, 270) << positions[i];
+                if (i > 0)
+                    EXPECT_GT(positions[i], positions[i - 1]);
+            }
+            EXPECT_EQ(::SendMessageW(Item(IDC_PROGRESS), PBM_GETPOS, 0, 0), 0);
             RemoveWindowSubclass(Item(IDC_PROGRESS), &RecordPositions, 1);
             PressKey(VK_ESCAPE);
         });

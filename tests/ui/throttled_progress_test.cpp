@@ -1,5 +1,5 @@
-// The progress bar takes every position but is painted at most once a frame,
-// and a search leaves the whole window painted afresh.
+// The progress bar is given a position and painted at most once a frame, and
+// its last position at the end; a search leaves the whole window painted afresh.
 #include "tests/ui/DirectoryWindow.h"
 
 #include "ui/ThrottledProgress.h"
@@ -31,19 +31,20 @@ using std::chrono::milliseconds;
 
 // The frames are counted against a clock the test moves on itself, so the
 // count of paints is the same on any machine.
-TEST_F(DirectoryWindowTest, TheBarTakesEveryPositionAndIsPaintedAtMostOnceAFrame)
+TEST_F(DirectoryWindowTest, TheBarIsGivenAPositionAndPaintedAtMostOnceAFrame)
 {
     struct Case {
         milliseconds frame;
         milliseconds between;  // the clock's step between two positions
         int paintsWhileDeferred;
+        std::vector<int> given;  // the positions the bar is sent
     };
     const Case cases[] = {
-        {milliseconds(0), milliseconds(0), 5},     // every position a frame of its own
-        {milliseconds(16), milliseconds(0), 0},    // a scan well within one frame
-        {milliseconds(16), milliseconds(10), 2},   // a paint at 20 and 40 ms, none between
-        {milliseconds(16), milliseconds(16), 5},   // a whole frame between positions
-        {milliseconds(16), milliseconds(20), 5},   // slower than the screen: it still moves
+        {milliseconds(0), milliseconds(0), 5, {270, 541, 812, 1083, 0}},    // every position a frame of its own
+        {milliseconds(16), milliseconds(0), 0, {0}},                        // a scan well within one frame: the last
+        {milliseconds(16), milliseconds(10), 2, {541, 1083, 0}},           // a paint at 20 and 40 ms, none between
+        {milliseconds(16), milliseconds(16), 5, {270, 541, 812, 1083, 0}},  // a whole frame between positions
+        {milliseconds(16), milliseconds(20), 5, {270, 541, 812, 1083, 0}},  // slower than the screen: it still moves
     };
     WhenShown().ThenDo([&] {
         HWND bar = Item(IDC_PROGRESS);
@@ -62,7 +63,8 @@ TEST_F(DirectoryWindowTest, TheBarTakesEveryPositionAndIsPaintedAtMostOnceAFrame
                 }
                 EXPECT_EQ(seen.paints, c.paintsWhileDeferred) << label;
             }
-            EXPECT_EQ(seen.positions, (std::vector<int>{270, 541, 812, 1083, 0})) << label;
+            EXPECT_EQ(seen.positions, c.given) << label;
+            EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 0) << label;
             const int before = seen.paints;
             ::UpdateWindow(*dialog);
             EXPECT_EQ(seen.paints, before + 1) << "painted once more at the end, at its last position";
@@ -86,7 +88,10 @@ TEST_F(DirectoryWindowTest, ASearchLeavesTheWindowToBePaintedOnce)
         ::UpdateWindow(*dialog);
         ::SetWindowSubclass(bar, &WatchBar, 1, reinterpret_cast<DWORD_PTR>(&seen));
         Search();
-        EXPECT_EQ(seen.positions.size(), 101u);
+        // At most once a frame: how often depends on the machine's speed; the last is 0.
+        ASSERT_FALSE(seen.positions.empty());
+        EXPECT_LE(seen.positions.size(), 101u);
+        EXPECT_EQ(seen.positions.back(), 0);
         RECT update{};
         EXPECT_TRUE(::GetUpdateRect(List(), &update, FALSE)) << "the list is due for its paint";
         EXPECT_TRUE(::IsWindowVisible(List()));
