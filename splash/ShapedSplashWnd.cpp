@@ -190,6 +190,8 @@ BOOL CShapedSplashWnd::SetTimeout(int timeout)
 
 BOOL CShapedSplashWnd::PreTranslateMessage(MSG* msg)
 {
+    if (!hideOnInput)
+        return CWnd::PreTranslateMessage(msg);
     switch (msg->message) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

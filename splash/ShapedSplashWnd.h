@@ -68,6 +68,9 @@ private:
 
     int timeout = -1;
     BOOL autoDelete = FALSE;
+    // Key and mouse-button presses addressed to the picture hide it; set at
+    // construction and never changed.
+    BOOL hideOnInput = TRUE;
     CResourceDib dib;
     CRgn region;
     COLORREF keyColour = CLR_INVALID;

@@ -19,6 +19,15 @@ inline constexpr CriterionBox kCriterionBoxes[] = {
     {&SearchCriteria::buildingText, IDC_BUILDING_BOX}, {&SearchCriteria::apartmentText, IDC_APARTMENT_BOX},
 };
 
+// The place of a criterion in the criteria table, by the text it fills.
+constexpr std::size_t CriterionIndex(std::string SearchCriteria::*text)
+{
+    for (std::size_t i = 0; i < kCriterionCount; ++i)
+        if (kCriteria[i].text == text)
+            return i;
+    return kCriterionCount;
+}
+
 // 0 for a criterion without a box, which the check below refuses.
 constexpr int BoxIdOf(const Criterion& criterion)
 {
@@ -32,3 +41,11 @@ static_assert(std::size(kCriterionBoxes) == kCriterionCount &&
                   std::all_of(std::begin(kCriteria), std::end(kCriteria),
                               [](const Criterion& criterion) { return BoxIdOf(criterion) != 0; }),
               "every criterion needs its box in template 102");
+
+static_assert(CriterionIndex(&SearchCriteria::phoneText) < kCriterionCount &&
+                  CriterionIndex(&SearchCriteria::nameText) < kCriterionCount &&
+                  CriterionIndex(&SearchCriteria::streetText) < kCriterionCount &&
+                  CriterionIndex(&SearchCriteria::houseText) < kCriterionCount &&
+                  CriterionIndex(&SearchCriteria::buildingText) < kCriterionCount &&
+                  CriterionIndex(&SearchCriteria::apartmentText) < kCriterionCount,
+              "every box the dialog names is a criterion of the table");

@@ -6,6 +6,7 @@
 #include "framework/ProgressCtrl.h"
 
 #include "ui/AnchoredLayout.h"
+#include "ui/CriterionBoxes.h"
 #include "ui/PairChangeNotice.h"
 #include "ui/ResultsSort.h"
 #include "ui/RowCountBar.h"
@@ -35,6 +36,18 @@ public:
     const Directory& directory() const { return *directory_; }
 
     CProgressCtrl progress;
+private:
+    // The six criteria boxes, as kCriteria lists them, so that a table walks
+    // them; each also by its own name below.
+    std::array<CComboBox, kCriterionCount> criterionBoxes_;
+
+public:
+    CComboBox& phoneBox = criterionBoxes_[CriterionIndex(&SearchCriteria::phoneText)];
+    CComboBox& nameBox = criterionBoxes_[CriterionIndex(&SearchCriteria::nameText)];
+    CComboBox& streetBox = criterionBoxes_[CriterionIndex(&SearchCriteria::streetText)];
+    CComboBox& houseBox = criterionBoxes_[CriterionIndex(&SearchCriteria::houseText)];
+    CComboBox& buildingBox = criterionBoxes_[CriterionIndex(&SearchCriteria::buildingText)];
+    CComboBox& apartmentBox = criterionBoxes_[CriterionIndex(&SearchCriteria::apartmentText)];
     CListCtrl listView;
     bool similar = true;
     HICON icon;
@@ -96,7 +109,6 @@ private:
     // On the heap: the result list alone is 54 KB, and the window's object
     // is made on the main thread's stack.
     std::unique_ptr<Directory> directory_ = std::make_unique<Directory>();
-    std::array<CComboBox, kCriterionCount> criterionBoxes_;  // as kCriteria lists them
 
     void AddAboutItem();
     void SetUpLayout();

@@ -108,8 +108,9 @@ TEST_F(DisplayScale, AMoveToAnotherScaleTakesTheSuggestedPlaceAndRescalesTheColu
         ::GetWindowRect(*dialog, &widerWindow);
         EXPECT_EQ((wider.right - wider.left) - (list.right - list.left),
                   (widerWindow.right - widerWindow.left) - (now.right - now.left));
-        if (dpi == 96)
+        if (dpi == 96) {
             EXPECT_EQ(widerWindow.right - widerWindow.left, now.right - now.left + 100);
+        }
         PostMessageW(*dialog, WM_COMMAND, IDCANCEL, 0);
     });
     Run();

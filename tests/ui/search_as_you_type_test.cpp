@@ -14,13 +14,6 @@
 
 namespace {
 
-std::wstring TextOf(HWND window)
-{
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The street the box offers first after "*": the boxes sort their items.
 std::string FirstStreet(const StreetTable& streets)
 {
