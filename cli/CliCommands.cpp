@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cli/BoundedText.h"
 #include "cli/CliText.h"
 #include "cli/ControlText.h"
 #include "cli/DataFileNames.h"
@@ -11,6 +12,7 @@
 #include "cli/RecordWriter.h"
 #include "cli/SystemReason.h"
 #include "cli/TableInput.h"
+#include "cli/TableLimits.h"
 #include "cli/XlsxFile.h"
 
 #include "directory/Cp1251.h"
@@ -34,7 +36,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -519,10 +520,18 @@ int RunDump(const CliOptions& options, const CliOutput& output)
     // A workbook is made of the csv, so that it has the same columns and rows.
     const bool workbook = options.format == OutputFormat::xlsx;
     const TextEncoding encoding = workbook ? TextEncoding::utf8 : options.encoding.value_or(TextEncoding::utf8);
-    std::ostringstream text;
+    // Held whole before it is written: no more than a table of the directory can be.
+    BoundedText held(kTableFileLimit);
+    std::ostream text(&held);
     WriteDump(text, *directory, options, workbook ? OutputFormat::csv : options.format, encoding,
               options.format == OutputFormat::csv && encoding == TextEncoding::utf8, false);
-    std::string bytes = std::move(text).str();
+    if (held.exceeded()) {
+        output.message("kesto-cli dump: --out «" + PathForMessage(path, output.pathsInCp1251) + "»: вышло бы больше " +
+                       std::to_string(kTableFileLimit >> 20) + " МиБ — такой таблицы справочника не бывает (в файлах "
+                       "справочника очень длинные тексты); ничего не записано. Без --out вывод идёт по мере работы");
+        return kError;
+    }
+    std::string bytes = held.take();
     if (workbook) {
         // The library's work file goes beside the target: a folder that is not there is told as a write would tell it.
         const std::filesystem::path work = WorkFileBeside(path);

@@ -433,8 +433,11 @@ void WriteRecords(std::ostream& out, DirectoryView directory, std::span<const st
     } else {
         if (format == OutputFormat::csv && shape.header)
             writer.header(columns);
-        for (std::uint16_t index : indices)
+        for (std::uint16_t index : indices) {
+            if (out.fail())
+                break;  // nobody takes the rest: a closed pipe, or a bounded text that is full
             writer.row(index, columns);
+        }
     }
     writer.buffer().flush();
 }

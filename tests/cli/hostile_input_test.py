@@ -170,6 +170,24 @@ def hostile_tables(cli):
         check(peak < GIB, f"{label} / memory", f"peak {peak >> 20} MiB")
 
 
+def long_street_names(cli):
+    """91 street names of 65533 letters each: a dump held whole before it is written stays bounded."""
+    import struct
+    os.makedirs(cli.path("long"), exist_ok=True)
+    shutil.copy(cli.path("A", "test.TTT"), cli.path("long", "test.TTT"))
+    name = "Я".encode("cp1251") * 65533
+    with open(cli.path("long", "UUUU.str"), "wb") as f:
+        f.write(b"".join(b"\xff" + struct.pack("<H", len(name)) + name for _ in range(91)))
+    for what in ("xlsx", "csv"):
+        target = cli.path(f"long.{what}")
+        code, out, err, peak = peak_run(cli, ["dump", "--data", "long", "--format", what, "--out", target],
+                                        limit_memory=cli.limit_memory)
+        text = err.decode("utf-8", "replace")
+        check(code == 2 and "больше 64 МиБ" in text and not os.path.exists(target) and peak < GIB,
+              f"long street names / dump --format {what} --out", f"exit {code}, {peak >> 20} MiB, {shown(err[:300])}")
+        print(f"  long street names, dump --format {what} --out: {peak >> 20} MiB")
+
+
 def csv_rows(data):
     return list(csv.reader(io.StringIO(data.decode("utf-8-sig"), newline="")))
 
@@ -313,6 +331,7 @@ def main():
     with open(cli.path("streets.csv"), "wb") as f:
         f.write(cli.run(["dump", "--data", "A", "--format", "csv", "--streets"])[1])
     hostile_tables(cli)
+    long_street_names(cli)
     mixed_encoding(cli, records)
     rows = planted_directory(cli, records, None)
     controls_never_reach_a_terminal(cli)
