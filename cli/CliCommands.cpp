@@ -344,8 +344,6 @@ void SuggestStreet(const SearchCriteria& criteria, const StreetTable& streets, c
     output.message(what);
 }
 
-// The ranked hits of the forgiving search over the whole directory, as
-// search writes its rows.
 // A search straight from the files, its read error or file not opened told:
 // nothing when it failed.
 template <typename Search>
@@ -378,6 +376,8 @@ int WriteRanked(const CliOptions& options, const CliOutput& output, DirectoryVie
     return shown == 0 ? kNoHits : kDone;
 }
 
+// The ranked hits of the forgiving search over the whole directory, as
+// search writes its rows.
 int RunForgivingSearch(const CliOptions& options, const CliOutput& output, const SearchCriteria& criteria)
 {
     const std::unique_ptr<Directory> directory = Load(options, output);

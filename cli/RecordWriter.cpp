@@ -185,7 +185,6 @@ public:
     {
     }
 
-    OutputFormat format() const noexcept { return format_; }
     RowBuffer& buffer() noexcept { return buffer_; }
 
     // A tsv or csv row's fields, each after its separator.

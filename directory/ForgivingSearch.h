@@ -49,7 +49,6 @@ public:
 
     // The bytes the index keeps.
     std::size_t memoryBytes() const noexcept { return index_.memoryBytes(); }
-    const WordIndex& index() const noexcept { return index_; }
 
 private:
     struct Prepared;

@@ -29,7 +29,7 @@ inline constexpr std::array<unsigned char, 256> kFoldTable = [] {
 inline unsigned char FoldLetter(unsigned char byte) noexcept { return kFoldTable[byte]; }
 std::string FoldText(std::string_view cp1251);
 
-// After folding: a small Latin or Cyrillic letter, or a digit.
+// After folding: a small Latin or Cyrillic letter.
 inline bool IsFoldedLetter(unsigned char byte) noexcept
 {
     return (byte >= 'a' && byte <= 'z') || byte >= 0xE0;

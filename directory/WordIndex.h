@@ -48,7 +48,6 @@ public:
     std::span<const std::uint16_t> streetsNaming(std::uint32_t word) const noexcept;
     std::span<const std::uint16_t> recordsOn(std::size_t street) const noexcept;
 
-    std::size_t recordCount() const noexcept { return nameStarts_.empty() ? 0 : nameStarts_.size() - 1; }
     // The most words any one record has in its name and its street together
     // (kUncounted when the names were not read).
     std::size_t mostWords() const noexcept { return mostWords_; }

@@ -314,7 +314,7 @@ void CDirectoryDlg::OnSearch()
     listView.SetItemCountEx(directory.results.count, LVSICF_NOINVALIDATEALL);
     rowCount.Show(directory.results.count);
     bar.SetPos(0);
-    sort.Clear(listView);  // the hits stand in file order
+    sort.Clear(listView);  // the hits stand in the search's order: file order, or ranked when forgiving
     wait.Restore();
 }
 
