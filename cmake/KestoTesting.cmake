@@ -36,9 +36,12 @@ endfunction()
 
 # A test binary. On Windows it runs under Wine on the test display.
 # DESKTOP: the test uses the shared screen, mouse or keyboard, so it runs alone.
-#   kesto_add_test(NAME name COMMAND target [args...] [WORKING_DIRECTORY dir] [TIMEOUT s] [DESKTOP])
+# Labels, for `ctest -L`: the test folder's name (directory, cli, ui, packaging,
+# robustness, ...), window for a DESKTOP test, and any given with LABELS (fast:
+# the quick unit tests of a change's first loop).
+#   kesto_add_test(NAME name COMMAND target [args...] [WORKING_DIRECTORY dir] [TIMEOUT s] [DESKTOP] [LABELS l...])
 function(kesto_add_test)
-  cmake_parse_arguments(ARG "DESKTOP" "NAME;WORKING_DIRECTORY;TIMEOUT" "COMMAND" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP" "NAME;WORKING_DIRECTORY;TIMEOUT" "COMMAND;LABELS" ${ARGN})
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
@@ -47,6 +50,12 @@ function(kesto_add_test)
   endif()
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_COMMAND} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(labels ${folder} ${ARG_LABELS})
+  if(ARG_DESKTOP)
+    list(APPEND labels window)
+  endif()
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${labels}")
   if(WIN32)
     kesto_add_wine_fixture()
     set_tests_properties(${ARG_NAME} PROPERTIES
