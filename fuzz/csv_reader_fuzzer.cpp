@@ -1,9 +1,12 @@
 // The csv reader over arbitrary bytes: it either names a line of the input
 // as the place of its error, or gives rows that, written back with every
-// field quoted, read as the same rows.
+// field quoted (and marked as text where a spreadsheet would take it for a
+// formula, as our writers mark it), read as the same rows.
 #include "fuzz/FuzzCheck.h"
 
 #include "cli/CsvReader.h"
+
+#include "directory/SpreadsheetText.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +22,8 @@ std::string Quoted(const CsvTable& table)
     for (const CsvRow& row : table.rows) {
         for (std::size_t i = 0; i < row.fields.size(); ++i) {
             out += i == 0 ? "\"" : ",\"";
+            if (NeedsTextMark(row.fields[i]))
+                out += kTextMark;
             for (char c : row.fields[i])
                 out += c == '"' ? std::string("\"\"") : std::string(1, c);
             out += '"';
