@@ -294,8 +294,9 @@ TEST_F(DirectoryDialogTest, EnterInTheStreetBoxSearchesThatStreet)
             EXPECT_EQ(positions.back(), 0);
             for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
                 EXPECT_EQ(positions[i] % 271, 270) << positions[i];
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_GT(positions[i], positions[i - 1]);
+                }
             }
             EXPECT_EQ(::SendMessageW(Item(IDC_PROGRESS), PBM_GETPOS, 0, 0), 0);
             RemoveWindowSubclass(Item(IDC_PROGRESS), &RecordPositions, 1);

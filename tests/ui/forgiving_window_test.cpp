@@ -4,6 +4,8 @@
 // найдено» and its search by Enter and by a double click.
 #include "tests/ui/DirectoryWindow.h"
 
+#include "ui/ReadableColour.h"
+
 #include "ui/Cp1251Text.h"
 #include "ui/ResultsCommands.h"
 
@@ -37,6 +39,24 @@ int InkIn(HWND window)
             ink += ::GetPixel(dc, x, y) != background;
     ::ReleaseDC(window, dc);
     return ink;
+}
+
+// The strongest contrast any pixel of the window's client area has with its
+// background: that of the text's own colour, where the text is drawn.
+double StrongestInk(HWND window)
+{
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const COLORREF background = ::GetSysColor(COLOR_WINDOW);
+    double strongest = 1;
+    HDC dc = ::GetDC(window);
+    for (int y = 0; y < client.bottom; y += 1)
+        for (int x = 0; x < client.right; x += 1)
+            if (const COLORREF pixel = ::GetPixel(dc, x, y); pixel != background && pixel != CLR_INVALID)
+                strongest = std::max(strongest, ContrastRatio(pixel, background));
+    ::ReleaseDC(window, dc);
+    return strongest;
 }
 
 POINT Middle(HWND window)
@@ -170,6 +190,7 @@ TEST_F(ForgivingWindowTest, AStrictSearchThatFindsNothingOffersTheNearestRecord)
         .Then(offered)
         .ThenDo([&] {
             withOffer = InkIn(List());
+            EXPECT_GE(StrongestInk(List()), kReadableContrast) << "the offer can be read on the list";
             DoubleClickAt(Middle(List()));  // and so does a double click
         })
         .Then(found)
@@ -179,10 +200,36 @@ TEST_F(ForgivingWindowTest, AStrictSearchThatFindsNothingOffersTheNearestRecord)
         .ThenDo([&] {
             const int verdictOnly = InkIn(List());
             EXPECT_GT(verdictOnly, 0) << "«Ничего не найдено» is drawn";
+            EXPECT_GE(StrongestInk(List()), kReadableContrast) << "and can be read";
             EXPECT_GT(withOffer, verdictOnly + 50) << "the offer is drawn below it";
             PressKey(VK_ESCAPE);
         });
     EXPECT_EQ(Run(), IDCANCEL);
+}
+
+// The theme's colour where it stands out; else darkened (or lightened on a
+// dark background) until it does, and no further.
+TEST(ReadableColourTest, KeepsAReadableColourAndDarkensAFaintOne)
+{
+    struct Case {
+        COLORREF wanted, background;
+        bool kept;
+    };
+    const Case cases[] = {
+        {RGB(0, 0, 255), RGB(255, 255, 255), true},      // a blue link on white: 8.6:1
+        {RGB(224, 224, 224), RGB(255, 255, 255), false},  // Wine's COLOR_HOTLIGHT on white: 1.3:1
+        {RGB(166, 166, 166), RGB(255, 255, 255), false},  // the grey «Ничего не найдено» was drawn in
+        {RGB(0, 0, 128), RGB(0, 0, 0), false},            // dark blue on a dark theme: lighter
+        {RGB(255, 255, 255), RGB(255, 255, 255), false},  // no contrast at all
+    };
+    for (const Case& c : cases) {
+        const COLORREF got = ReadableColour(c.wanted, c.background);
+        EXPECT_GE(ContrastRatio(got, c.background), kReadableContrast);
+        EXPECT_EQ(got == c.wanted, c.kept) << std::hex << c.wanted;
+        if (!c.kept) {  // only as far as it must go, not all the way to black or white
+            EXPECT_LT(ContrastRatio(got, c.background), kReadableContrast + 3) << std::hex << c.wanted;
+        }
+    }
 }
 
 }  // namespace
