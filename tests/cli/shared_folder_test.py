@@ -145,11 +145,10 @@ def two_imports_at_once(cli, rounds):
         # Most rounds race two samples (quick); some two imports (the longer write).
         writers = [import_args("B", folder), import_args("A", folder)] if round_ % 3 == 0 else \
             [sample_args(folder), ["sample", "--out", folder, "--force"]]
-        runs = []
-        for args in writers:
-            runs.append(subprocess.Popen(cli.emulator + [cli.exe] + args, cwd=cli.work,
-                                         env=cli.env(None), stdout=subprocess.PIPE, stderr=subprocess.PIPE))
-            time.sleep((round_ % 5) * 0.01)
+        if round_ % 2:
+            writers.reverse()  # either may start first; the lock, not the order, makes the outcome
+        runs = [subprocess.Popen(cli.emulator + [cli.exe] + args, cwd=cli.work, env=cli.env(None),
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE) for args in writers]
         for run in runs:
             out, err = run.communicate()
             if run.returncode != 0:
@@ -172,8 +171,12 @@ def two_imports_at_once(cli, rounds):
                               env=cli.env({"LC_ALL": "C.UTF-8", "KESTO_TEST_PAUSE_AT_STEP": "5",
                                            "KESTO_TEST_PAUSE_WHILE": "pause"}),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    while not os.path.exists(cli.path("held", ".kesto-replacing")) and paused.poll() is None:
-        time.sleep(0.02)
+    # The event itself: the marker in place, with a ceiling no machine reaches.
+    ceiling = time.monotonic() + 300
+    while not os.path.exists(cli.path("held", ".kesto-replacing")) and paused.poll() is None \
+            and time.monotonic() < ceiling:
+        time.sleep(0.05)
+    check(os.path.exists(cli.path("held", ".kesto-replacing")), "lock held", "the paused writer never placed its marker")
     run_table(cli, "lock held", [
         ("import refused", import_args("B", "held"), 2, b"", BUSY),
         ("sample refused", ["sample", "--out", "held", "--force"], 2, b"", BUSY),
