@@ -371,7 +371,7 @@ bool IsStaleTemporary(std::string_view fileName, std::string_view target)
 }
 
 // The stale temporaries of the targets (each beside the file it stands for).
-std::vector<fs::path> StaleTemporaries(const fs::path& folder, const std::vector<fs::path>& targets)
+std::vector<fs::path> StaleTemporaries(const std::vector<fs::path>& targets)
 {
     std::vector<fs::path> stale;
     for (const fs::path& target : targets) {
@@ -383,7 +383,6 @@ std::vector<fs::path> StaleTemporaries(const fs::path& folder, const std::vector
                 std::find(stale.begin(), stale.end(), it->path()) == stale.end())
                 stale.push_back(it->path());
     }
-    (void)folder;
     return stale;
 }
 
@@ -450,7 +449,7 @@ Recovery RecoverInterruptedReplacement(const DataFilePaths& targets,
 {
     Recovery recovery;
     const fs::path folder = FolderOf(targets.records);
-    if (LookAtPair(targets).marker == MarkerFound::none && StaleTemporaries(folder, CleanedTargets(targets)).empty())
+    if (LookAtPair(targets).marker == MarkerFound::none && StaleTemporaries(CleanedTargets(targets)).empty())
         return recovery;
     if (auto problem = TakeLock(folder, lock)) {
         recovery.problem = problem;
@@ -489,7 +488,7 @@ Recovery RecoverInterruptedReplacement(const DataFilePaths& targets,
         }
         recovery.finished = true;
     }
-    for (const fs::path& stale : StaleTemporaries(folder, CleanedTargets(targets))) {
+    for (const fs::path& stale : StaleTemporaries(CleanedTargets(targets))) {
         std::error_code error;
         if (fs::remove(stale, error))
             ++recovery.removedTemporary;

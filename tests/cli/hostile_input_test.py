@@ -19,6 +19,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cli_process_test import FAILURES, Cli, check, shown  # noqa: E402
+from xlsx_test import libreoffice  # noqa: E402
 
 GIB = 1 << 30
 PLAIN_LINE = re.compile(r"^kesto-cli import: [^\n]+\n$")
@@ -297,13 +298,8 @@ def formulas_stay_text(cli, rows, soffice):
     if shutil.which(soffice) is None:
         check(False, "formulas / LibreOffice", f"{soffice} is missing: scripts/setup installs libreoffice-calc-nogui")
         return
-    profile = "file://" + cli.path("lo-profile")
     os.makedirs(cli.path("lo"), exist_ok=True)
-    result = subprocess.run([soffice, f"-env:UserInstallation={profile}", "--headless", "--norestore",
-                             "--infilter=CSV:44,34,76", "--convert-to", "xlsx", "--outdir", cli.path("lo"),
-                             cli.path("dumped.csv")], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
-    book = cli.path("lo", "dumped.xlsx")
-    check(result.returncode == 0 and os.path.exists(book), "formulas / LibreOffice", result.stdout.decode())
+    book = libreoffice(soffice, cli.work, cli.path("dumped.csv"), "xlsx", cli.path("lo"), "--infilter=CSV:44,34,76")
     if os.path.exists(book):
         with zipfile.ZipFile(book) as archive:
             sheet = archive.read("xl/worksheets/sheet1.xml").decode()
